@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "ReleaseTool.h"
+#include "fakes/TempDir.h"
+#include "update/UpdateKey.h"
+#include "update/UpdateSignature.h"
+
+namespace qen::release {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = RunRelease(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class QenReleaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const Result made = RunTool({"keygen", privateKey, publicKey});
+        ASSERT_EQ(made.code, 0) << made.err;
+        WriteFile(program, std::string("\x7f" "ELF program\0bytes", 18));
+        WriteFile(replacer, "replacer bytes");
+    }
+
+    TempDir dir;
+    const std::string privateKey = dir / "release.key";
+    const std::string publicKey = dir / "update-key.pub";
+    const std::string program = dir / "QenRuntime";
+    const std::string replacer = dir / "QenRuntimeAutoReplaceTool";
+};
+
+TEST_F(QenReleaseTest, SignedFilesPassTheRuntimesCheck) {
+    EXPECT_EQ(fs::status(privateKey).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(privateKey).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+
+    ASSERT_EQ(RunTool({"sign", privateKey, "7", "program", program}).code, 0);
+    ASSERT_EQ(RunTool({"sign", privateKey, "7", "replacer", replacer}).code, 0);
+
+    // The public key file is the one the runtime reads beside the program.
+    const std::optional<UpdatePublicKey> key = LoadUpdatePublicKey(dir.path(), "");
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(VerifyUpdateFile(*key, UpdateFileKind::Program, 7, ReadFile(program), ReadFile(program + ".sig")));
+    EXPECT_TRUE(VerifyUpdateFile(*key, UpdateFileKind::Replacer, 7, ReadFile(replacer), ReadFile(replacer + ".sig")));
+    EXPECT_EQ(RunTool({"verify", publicKey, "7", "program", program}).code, 0);
+}
+
+TEST_F(QenReleaseTest, VerifyRejectsWhatWasNotSigned) {
+    ASSERT_EQ(RunTool({"sign", privateKey, "7", "program", program}).code, 0);
+    TempDir other;
+    ASSERT_EQ(RunTool({"keygen", other / "k", other / "k.pub"}).code, 0);
+
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"other version", {"verify", publicKey, "6", "program", program}, [] {}},
+        {"other kind", {"verify", publicKey, "7", "replacer", program}, [] {}},
+        {"other key", {"verify", other / "k.pub", "7", "program", program}, [] {}},
+        {"file changed", {"verify", publicKey, "7", "program", program},
+         [this] { WriteFile(program, ReadFile(program) + "!"); }},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        const Result result = RunTool(c.args);
+        EXPECT_EQ(result.code, 1) << c.name;
+        EXPECT_NE(result.err.find("does not sign"), std::string::npos) << c.name << ": " << result.err;
+    }
+}
+
+TEST_F(QenReleaseTest, KeygenNeverReplacesAKey) {
+    const std::string keyBefore = ReadFile(privateKey);
+    TempDir fresh;
+    const struct {
+        const char* name;
+        std::string privatePath, publicPath;
+    } cases[] = {
+        {"private key there", privateKey, fresh / "new.pub"},
+        {"public key there", fresh / "new.key", publicKey},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunTool({"keygen", c.privatePath, c.publicPath});
+        EXPECT_EQ(result.code, 2) << c.name;
+        EXPECT_NE(result.err.find("exists already"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(ReadFile(privateKey), keyBefore);
+    EXPECT_TRUE(fs::is_empty(fresh.path()));
+}
+
+TEST_F(QenReleaseTest, BadCommandLinesAreRefusedWithOneMessage) {
+    WriteFile(dir / "not-a-key", "hello");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {"nothing", {}, "usage"},
+        {"unknown command", {"publish"}, "usage"},
+        {"too few arguments", {"sign", privateKey, "7", "program"}, "wrong number"},
+        {"version with a dot", {"sign", privateKey, "2.1", "program", program}, "VERSION"},
+        {"version zero", {"sign", privateKey, "0", "program", program}, "VERSION"},
+        {"version too long", {"sign", privateKey, std::string(30, '9'), "program", program}, "VERSION"},
+        {"unknown kind", {"sign", privateKey, "7", "library", program}, "kind"},
+        {"missing file", {"sign", privateKey, "7", "program", dir / "missing"}, "no file"},
+        {"not a private key", {"sign", dir / "not-a-key", "7", "program", program}, "no Ed25519 private key"},
+        {"public key in its place", {"sign", publicKey, "7", "program", program}, "no Ed25519 private key"},
+        {"not a public key", {"verify", privateKey, "7", "program", program}, "no public key"},
+        {"no signature yet", {"verify", publicKey, "7", "program", program}, "no file"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunTool(c.args);
+        EXPECT_EQ(result.code, 2) << c.name;
+        EXPECT_EQ(result.err.rfind("qen-release: ", 0), 0u) << c.name << ": " << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << c.name << ": " << result.err;
+        EXPECT_FALSE(fs::exists(program + ".sig")) << c.name;
+    }
+}
+
+TEST(QenReleaseProgram, MakesKeysAndSignsFromTheCommandLine) {
+    TempDir dir;
+    WriteFile(dir / "QenRuntime", "program");
+    const std::string tool = "'" + std::string(QEN_TOOL_PROGRAM) + "' ";
+    const std::string quiet = " > /dev/null";
+    ASSERT_EQ(std::system((tool + "keygen '" + dir / "k" + "' '" + dir / "k.pub'" + quiet).c_str()), 0);
+    ASSERT_EQ(std::system((tool + "sign '" + dir / "k" + "' 3 program '" + dir / "QenRuntime'" + quiet).c_str()), 0);
+    EXPECT_EQ(std::system((tool + "verify '" + dir / "k.pub" + "' 3 program '" + dir / "QenRuntime'" + quiet).c_str()), 0);
+    EXPECT_NE(std::system((tool + "verify '" + dir / "k.pub" + "' 4 program '" + dir / "QenRuntime'" + quiet + " 2>&1").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace qen::release
