@@ -10,10 +10,11 @@ class Ui;
 
 // Runs after the application's clean-up once CheckForNewVersion gave true. For a copy
 // under its standard name whose folder holds the replacer, starts the replacer in place
-// of this process with its own file name and "none"; if it cannot be started, shows
-// "Failed to activate replacer tool to perform upgrade" and returns: start-up then ends.
-// Every other copy ends the process at once with exit code 1.
-void HandOverToReplacer(Ui& ui, System& system, const Path& program, bool bound);
+// of this process with its own file name and "none", followed by `commandLineFile` when
+// the program was started with one, so that the new program opens the same package; if
+// it cannot be started, shows "Failed to activate replacer tool to perform upgrade" and
+// returns: start-up then ends. Every other copy ends the process at once with exit code 1.
+void HandOverToReplacer(Ui& ui, System& system, const Path& program, bool bound, const Path& commandLineFile);
 
 // When no update is due: removes a replacer left in the folder of a copy that carries no
 // package of its own. Failure is ignored.
