@@ -28,23 +28,26 @@ public:
     bool Next(std::string& into);
 
 private:
-    // One reader's member ready to be taken.
+    // A member read ahead, waiting to be taken; the slot of place p is p modulo their count.
     struct Slot {
         std::string bytes;
         bool read = false;
-        bool full = false;
+        bool ready = false;
     };
 
-    // Reader `reader` of `readers` reads every member whose place counts `reader` modulo `readers`.
-    void Read(std::size_t reader, std::size_t readers);
+    // Each reader takes the next member nobody has claimed, so a run of large members is
+    // shared out instead of falling to one reader.
+    void Read();
 
     const ContentPackage& package_;
     const std::vector<PackageMember> members_;
     std::size_t taken_ = 0;
+    std::size_t claimed_ = 0;
 
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Slot> slots_;  // one per reader; none: Next reads on the caller's thread
+    std::condition_variable ready_;  // the taker waits for its member
+    std::condition_variable room_;   // readers wait for a free slot
+    std::vector<Slot> slots_;        // none: Next reads on the caller's thread
     bool stopping_ = false;
     std::vector<std::thread> readers_;
 };

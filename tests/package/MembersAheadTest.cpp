@@ -14,12 +14,13 @@ namespace qen {
 namespace {
 
 // Large enough for members to be read on threads of their own; odd sizes, so most members
-// start inside a cipher block.
+// start inside a cipher block; large and small in turn, so a member is often read before
+// the one ahead of it.
 PackageDescription LargeSite() {
     PackageDescription site = test::SmallSite();
     std::mt19937 random(7);
     for (int n = 0; n < 9; ++n) {
-        std::string bytes(200'003 + 17 * n, '\0');
+        std::string bytes((n % 2 ? 3'001 : 400'003) + 17 * n, '\0');
         for (char& c : bytes) c = static_cast<char>(random());
         site.members.push_back({"photo" + std::to_string(n) + ".jpg", bytes});
     }
