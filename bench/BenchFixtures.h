@@ -2,6 +2,7 @@
 // Shared by the benchmarks: a private temporary folder, the baselines' plain write and a
 // page template.
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,9 +25,18 @@ inline bool WritePlainFile(const std::string& path, const std::string& bytes, bo
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& tag) {
+    // kInMemory: in /dev/shm where it has room, as /tmp is on many systems. For loops that
+    // remove many files and create them again, round after round: on ext4 without a journal
+    // (as on this project's test machines) every creation steps over each inode freed in the
+    // last minutes, so such a loop measures its own churn (the same 100 files took from 2
+    // to 34 ms; 3 to 5 ms on ext4 with a journal, as users have it). No file written there
+    // is forced to the disk, so neither side waits for one.
+    enum Where { kTemporary, kInMemory };
+
+    explicit TempFolder(const std::string& tag, Where where = kTemporary) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
+        path_ = (where == kInMemory && MemoryHasRoom() ? std::filesystem::path(kMemory)
+                                                       : std::filesystem::temp_directory_path()) /
                 ("qen_bench_" + tag + "_" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
@@ -49,6 +59,15 @@ public:
     }
 
 private:
+    static constexpr const char* kMemory = "/dev/shm";
+
+    static bool MemoryHasRoom() {
+        constexpr unsigned long long kRoom = 64ull << 20;  // both sides' files of the largest site, and more
+        struct statvfs space {};
+        return ::access(kMemory, W_OK) == 0 && ::statvfs(kMemory, &space) == 0 &&
+               static_cast<unsigned long long>(space.f_bavail) * space.f_frsize >= kRoom;
+    }
+
     std::filesystem::path path_;
 };
 

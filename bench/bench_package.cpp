@@ -285,7 +285,7 @@ void BM_BuildSite(benchmark::State& state, bool large) {
     if (!files.fault.empty()) return state.SkipWithError(files.fault.c_str());
     qen::ContentPackage package;
     if (!OpenSite(files, package) || !package.ReadBranding()) return state.SkipWithError("the package did not open");
-    TempFolder work("work"), plain("plain");
+    TempFolder work("work", TempFolder::kInMemory), plain("plain", TempFolder::kInMemory);
     std::optional<qen::ContentSite> site;
     site.emplace();
     if (const qen::Outcome built = site->BuildSite(package, qen::Path(work.Path())); !built)
@@ -329,7 +329,7 @@ void BM_PackageToSite(benchmark::State& state) {
         if (!opened.ReadMember(member, bytes)) return state.SkipWithError("a member could not be read");
         members.push_back({member.name, std::move(bytes)});
     }
-    TempFolder work("work"), plain("plain");
+    TempFolder work("work", TempFolder::kInMemory), plain("plain", TempFolder::kInMemory);
 
     SideBySide sides(state, Clock::Wall);
     for (auto _ : state) {
