@@ -18,8 +18,8 @@ bool IsUsableHost(std::string_view host) {
 
 }  // namespace
 
-Gateway::Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, std::string ownHost)
-    : videos_(videos), source_(source), budget_(budget), ownHost_(std::move(ownHost)) {}
+Gateway::Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, Clock now, std::string ownHost)
+    : videos_(videos), source_(source), budget_(budget), now_(std::move(now)), ownHost_(std::move(ownHost)) {}
 
 GatewayAnswer Gateway::Handle(const GatewayRequest& request) {
     const std::string host = IsUsableHost(request.host) ? request.host : ownHost_;
@@ -29,12 +29,21 @@ GatewayAnswer Gateway::Handle(const GatewayRequest& request) {
 }
 
 GatewayAnswer Gateway::Status() {
-    const BudgetState state = budget_.State();
+    const BudgetToday today = budget_.Today();
     nlohmann::json status = {
-        {"source", source_.Name()},          {"upstream_calls_today", state.calls},   {"units_today", state.units},
-        {"cache_hits", videos_.CacheHits()}, {"cache_misses", videos_.CacheMisses()},
+        {"source", source_.Name()},
+        {"budget_day", today.day.Date()},
+        {"budget_day_ends_in", std::max<std::int64_t>(0, today.day.endsAt - now_())},
     };
-    status["budget_left"] = state.left < 0 ? nlohmann::json(nullptr) : nlohmann::json(state.left);
+    std::int64_t calls = 0;
+    for (const BudgetToday::Line& line : today.lines) {
+        status[line.name + "_today"] = line.spent;
+        if (line.left >= 0) status[line.name + "_left"] = line.left;
+        if (line.name.ends_with("_calls")) calls += line.spent;
+    }
+    status["upstream_calls_today"] = calls;
+    status["cache_hits"] = videos_.CacheHits();
+    status["cache_misses"] = videos_.CacheMisses();
     return {200, "application/json", status.dump() + "\n", "no-store"};
 }
 

@@ -3,6 +3,7 @@
 // feed forms) or to /status; anything else is not found.
 #include <string>
 
+#include "server/Clock.h"
 #include "server/DailyBudget.h"
 #include "server/GatewayAnswer.h"
 #include "server/videos/VideoForms.h"
@@ -12,7 +13,7 @@ namespace qen::gateway {
 class Gateway {
 public:
     // `ownHost` names the gateway in entry ids when a request's Host cannot be used.
-    Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, std::string ownHost);
+    Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, Clock now, std::string ownHost);
 
     GatewayAnswer Handle(const GatewayRequest& request);
 
@@ -22,6 +23,7 @@ private:
     VideoForms& videos_;
     VideoSource& source_;
     DailyBudget& budget_;
+    Clock now_;
     std::string ownHost_;
 };
 

@@ -173,7 +173,8 @@ std::string GatewayHelpText() {
         "  " +
         feeds::RelatedVideosPath("ID") +
         "\n"
-        "  /status   JSON: upstream calls and units today, cache hits and misses, budget left\n";
+        "  /status   JSON: the Pacific budget day, searches, units and calls today and what\n"
+        "            is left of each, cache hits and misses\n";
     return text;
 }
 

@@ -61,13 +61,13 @@ struct GatewayServer::Impl {
         cache = std::make_unique<DiskCache>(options.cacheDir, options.cacheHours * 3600, clock);
         cache->PruneExpired();
         const SourceRow& row = *FindSourceRow(options.source);
-        std::int64_t daily = -1;
+        std::vector<BudgetLine> lines = {{SourceAccount::LineName(row.name, "calls"), -1}};
         for (const SourceBudget& rowBudget : row.budgets) {
             const auto given = options.budgets.find(std::string(rowBudget.option));
-            daily = given == options.budgets.end() ? rowBudget.daily : given->second;
+            lines.push_back({SourceAccount::LineName(row.name, rowBudget.line),
+                             given == options.budgets.end() ? rowBudget.daily : given->second});
         }
-        budget =
-            std::make_unique<DailyBudget>(options.cacheDir / (std::string(row.name) + "-budget.json"), daily, clock);
+        budget = std::make_unique<DailyBudget>(options.cacheDir / "budget.json", std::move(lines), clock);
         SourceParts parts{{}, *upstream, *budget, *cache};
         for (const SourceOption& option : row.options) {
             const auto given = options.sourceOptions.find(std::string(option.name));
@@ -102,7 +102,8 @@ struct GatewayServer::Impl {
 
     void Serve() {
         videos = std::make_unique<VideoForms>(*source, *cache, [this](const std::string& line) { Log(line); });
-        gateway = std::make_unique<Gateway>(*videos, *source, *budget, options.listen + ":" + std::to_string(port));
+        gateway = std::make_unique<Gateway>(*videos, *source, *budget, SystemClock(),
+                                            options.listen + ":" + std::to_string(port));
         // Every GET is the gateway's: answered before the library's pattern routing.
         http.set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
             if (in.method != "GET" && in.method != "HEAD") return httplib::Server::HandlerResponse::Unhandled;

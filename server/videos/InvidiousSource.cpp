@@ -17,7 +17,7 @@ std::string_view ServiceOrder(Order order) {
 }  // namespace
 
 InvidiousSource::InvidiousSource(std::string apiBase, Upstream& upstream, DailyBudget& budget, DiskCache& cache)
-    : apiBase_(std::move(apiBase)), upstream_(upstream), budget_(budget), pages_(cache) {}
+    : apiBase_(std::move(apiBase)), upstream_(upstream), account_(budget, "invidious"), pages_(cache) {}
 
 ServicePage InvidiousSource::SearchPage(const std::string& query, Order order, int page) {
     const std::string key =
@@ -25,7 +25,7 @@ ServicePage InvidiousSource::SearchPage(const std::string& query, Order order, i
     return pages_.Get(key, [&] {
         const std::string url = apiBase_ + "/search?q=" + EncodeQueryValue(query) + "&page=" + std::to_string(page) +
                                 "&sort_by=" + std::string(ServiceOrder(order)) + "&type=video";
-        return CallService(upstream_, budget_, 0, url, ReadInvidiousSearch);
+        return CallService(upstream_, account_, {}, 0, url, ReadInvidiousSearch);
     });
 }
 
@@ -53,7 +53,7 @@ ServicePage InvidiousSource::Search(const std::string& query, Order order, int b
 
 ServicePage InvidiousSource::Related(const std::string& videoId) {
     ServicePage related = pages_.Get("invidious/related/" + videoId, [&] {
-        return CallService(upstream_, budget_, 0, apiBase_ + "/videos/" + videoId, ReadInvidiousRecommended);
+        return CallService(upstream_, account_, {}, 0, apiBase_ + "/videos/" + videoId, ReadInvidiousRecommended);
     });
     std::erase_if(related.videos, [&](const Video& video) { return video.id == videoId; });
     return related;

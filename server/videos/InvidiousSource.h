@@ -26,7 +26,7 @@ private:
 
     std::string apiBase_;
     Upstream& upstream_;
-    DailyBudget& budget_;
+    SourceAccount account_;
     PageStore pages_;
 };
 

@@ -28,9 +28,10 @@ struct SourceOption {
     std::string_view defaultValue;  // taken when the option is left out; "" for none
 };
 
-// One daily budget the source keeps, set by its own option.
+// One line of the day's budget the source keeps ("<source>_<line>"), set by its own option.
 struct SourceBudget {
-    std::string_view option;  // "--daily-units"
+    std::string_view option;  // "--daily-searches"
+    std::string_view line;    // "searches"
     std::int64_t daily;       // when the option is left out
     std::string_view help;
 };
@@ -39,7 +40,7 @@ struct SourceBudget {
 struct SourceParts {
     std::map<std::string, std::string> options;  // each option of its row: given, else its default
     Upstream& upstream;
-    DailyBudget& budget;
+    DailyBudget& budget;  // the source's lines are in it
     DiskCache& cache;
 };
 

@@ -2,6 +2,16 @@
 
 namespace qen::gateway {
 
+std::string SourceAccount::LineName(std::string_view source, std::string_view line) {
+    return std::string(source) + "_" + std::string(line);
+}
+
+bool SourceAccount::SpendCall(std::string_view line, std::int64_t amount) {
+    std::vector<BudgetCost> costs = {{LineName(source_, "calls"), 1}};
+    if (!line.empty()) costs.push_back({LineName(source_, line), amount});
+    return budget_.Spend(costs);
+}
+
 std::string EncodeQueryValue(std::string_view value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
@@ -19,12 +29,13 @@ std::string EncodeQueryValue(std::string_view value) {
     return out;
 }
 
-ServicePage CallService(Upstream& upstream, DailyBudget& budget, std::int64_t units, const std::string& url,
+ServicePage CallService(Upstream& upstream, SourceAccount& account, std::string_view line, std::int64_t amount,
+                        const std::string& url,
                         const std::function<ServicePage(int status, std::string_view body)>& read) {
-    if (!budget.Spend(units)) {
+    if (!account.SpendCall(line, amount)) {
         ServicePage refused;
         refused.kind = AnswerKind::Quota;
-        refused.reason = "the daily budget of units is spent";
+        refused.reason = "the day's budget of " + std::string(line) + " is spent";
         return refused;
     }
     UpstreamAnswer answer = upstream.Get(url);

@@ -27,12 +27,30 @@ public:
     virtual ServicePage Related(const std::string& videoId) = 0;
 };
 
+// What one source may spend of the day's budget: its own lines ("youtube_searches" for the
+// line "searches" of the source "youtube"), and every call it makes counted in "<source>_calls".
+class SourceAccount {
+public:
+    SourceAccount(DailyBudget& budget, std::string_view source) : budget_(budget), source_(source) {}
+
+    // One call that costs `amount` of the source's `line` (no line: a call that costs nothing);
+    // false, with nothing taken, when the line has not that much left today.
+    bool SpendCall(std::string_view line = {}, std::int64_t amount = 0);
+
+    static std::string LineName(std::string_view source, std::string_view line);
+
+private:
+    DailyBudget& budget_;
+    std::string source_;
+};
+
 // "%XX" for every byte but letters, digits and "-_.~".
 std::string EncodeQueryValue(std::string_view value);
 
-// One upstream call paid from the budget and read by `read`. A budget that is spent is
-// the quota answer, without a call.
-ServicePage CallService(Upstream& upstream, DailyBudget& budget, std::int64_t units, const std::string& url,
+// One upstream call paid with `amount` of the source's `line` and read by `read`. A line that
+// is spent for the day is the quota answer, without a call.
+ServicePage CallService(Upstream& upstream, SourceAccount& account, std::string_view line, std::int64_t amount,
+                        const std::string& url,
                         const std::function<ServicePage(int status, std::string_view body)>& read);
 
 }  // namespace qen::gateway

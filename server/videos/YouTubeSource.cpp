@@ -18,13 +18,17 @@ std::string_view ServiceOrder(Order order) {
 
 YouTubeSource::YouTubeSource(std::string apiBase, std::string key, Upstream& upstream, DailyBudget& budget,
                              DiskCache& cache)
-    : apiBase_(std::move(apiBase)), key_(std::move(key)), upstream_(upstream), budget_(budget), pages_(cache) {}
+    : apiBase_(std::move(apiBase)),
+      key_(std::move(key)),
+      upstream_(upstream),
+      account_(budget, "youtube"),
+      pages_(cache) {}
 
 ServicePage YouTubeSource::SearchCall(const std::string& query, std::string_view order, const std::string& pageToken) {
     std::string url = apiBase_ + "/search?part=snippet&type=video&maxResults=50&q=" + EncodeQueryValue(query) +
                       "&order=" + std::string(order) + "&key=" + EncodeQueryValue(key_);
     if (!pageToken.empty()) url += "&pageToken=" + EncodeQueryValue(pageToken);
-    return CallService(upstream_, budget_, kSearchUnits, url, ReadYouTubeSearch);
+    return CallService(upstream_, account_, "searches", 1, url, ReadYouTubeSearch);
 }
 
 ServicePage YouTubeSource::Search(const std::string& query, Order order, int batch) {
@@ -51,7 +55,7 @@ ServicePage YouTubeSource::Related(const std::string& videoId) {
     ServicePage titlePage = pages_.Get("youtube/video/" + videoId, [&] {
         std::string title;
         ServicePage page =
-            CallService(upstream_, budget_, kVideoUnits,
+            CallService(upstream_, account_, "units", 1,
                         apiBase_ + "/videos?part=snippet&id=" + videoId + "&key=" + EncodeQueryValue(key_),
                         [&](int status, std::string_view body) { return ReadYouTubeVideo(status, body, title); });
         if (page.kind == AnswerKind::Videos && !title.empty()) page.videos.push_back({videoId, title});

@@ -1,6 +1,6 @@
 #pragma once
-// The YouTube Data API v3: search (100 units a call) in pages of 50 that follow each
-// other by page token, and a video's title (1 unit) for its related videos.
+// The YouTube Data API v3: search in pages of 50 that follow each other by page token (one
+// call of the day's searches each), and a video's title for its related videos (one unit).
 #include <string>
 
 #include "server/videos/PageStore.h"
@@ -11,9 +11,6 @@ namespace qen::gateway {
 
 class YouTubeSource : public VideoSource {
 public:
-    static constexpr std::int64_t kSearchUnits = 100;
-    static constexpr std::int64_t kVideoUnits = 1;
-
     YouTubeSource(std::string apiBase, std::string key, Upstream& upstream, DailyBudget& budget, DiskCache& cache);
 
     std::string_view Name() const override { return "youtube"; }
@@ -26,7 +23,7 @@ private:
 
     std::string apiBase_, key_;
     Upstream& upstream_;
-    DailyBudget& budget_;
+    SourceAccount account_;
     PageStore pages_;
 };
 

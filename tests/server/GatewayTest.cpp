@@ -12,6 +12,7 @@
 #include "fakes/TempDir.h"
 #include "server/DiskCache.h"
 #include "server/GatewayServer.h"
+#include "server/PacificDay.h"
 
 namespace qen::gateway {
 namespace {
@@ -157,9 +158,9 @@ TEST_F(GatewayTest, FailuresBecomeAnAnswerWithoutAFeedDocument) {
     }
 }
 
-TEST_F(GatewayTest, TheDailyBudgetIsSpentBeforeCallingAndStaysSpentAcrossARestart) {
+TEST_F(GatewayTest, TheDaysSearchesAreSpentBeforeCallingAndStaySpentAcrossARestart) {
     GatewayOptions options = YouTube();
-    options.budgets["--daily-units"] = 250;
+    options.budgets["--daily-searches"] = 2;
     {
         RunningGateway gateway(options);
         EXPECT_EQ(gateway.Get(KeywordPath("one", 1))->status, 200);
@@ -171,9 +172,12 @@ TEST_F(GatewayTest, TheDailyBudgetIsSpentBeforeCallingAndStaysSpentAcrossARestar
     }
     RunningGateway restarted(options);
     const auto status = nlohmann::json::parse(restarted.Get("/status")->body);
-    EXPECT_EQ(status["units_today"], 200);
+    EXPECT_EQ(status["youtube_searches_today"], 2);
+    EXPECT_EQ(status["youtube_searches_left"], 0);
+    EXPECT_EQ(status["youtube_units_today"], 0);
+    EXPECT_EQ(status["youtube_units_left"], 10000);
     EXPECT_EQ(status["upstream_calls_today"], 2);
-    EXPECT_EQ(status["budget_left"], 50);
+    EXPECT_EQ(status["budget_day"], PacificDayAt(SystemClock()()).Date());
     EXPECT_EQ(restarted.Get(KeywordPath("four", 1))->status, 403);
     EXPECT_EQ(fake_.CallCount(), 2u);
 }
@@ -270,7 +274,9 @@ TEST_F(GatewayTest, YouTubeRelatedSearchesTheVideosTitleAndLeavesTheVideoOut) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].find("/videos?"), std::string::npos);
     EXPECT_NE(calls[1].find("q=Minecraft Mais j'ai ajouté des armes à feu !"), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(gateway.Get("/status")->body)["units_today"], 101);
+    const auto status = nlohmann::json::parse(gateway.Get("/status")->body);
+    EXPECT_EQ(status["youtube_units_today"], 1);
+    EXPECT_EQ(status["youtube_searches_today"], 1);
 }
 
 TEST_F(GatewayTest, InvidiousFillsEachBatchOfFiftyFromConsecutivePages) {
