@@ -154,6 +154,16 @@ void DiskCache::PruneWhenDue() {
     PruneExpired();
 }
 
+void DiskCache::Scan(const std::function<void(const std::string& key, const CacheEntry& entry)>& visit) {
+    const std::int64_t now = clock_();
+    for (const std::string& name : EntryNames(folder_)) {
+        const std::optional<std::string> bytes = ReadFileBytes(folder_ / name);
+        if (!bytes) continue;
+        const std::optional<FileEntry> stored = Deserialise(*bytes);
+        if (stored && stored->entry.expires > now) visit(stored->key, stored->entry);
+    }
+}
+
 std::size_t DiskCache::PruneExpired(std::size_t mostFiles) {
     std::lock_guard pass(pruneMutex_);
     const std::vector<std::string> names = EntryNames(folder_);

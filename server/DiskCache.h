@@ -4,6 +4,7 @@
 // hit touches no file. Safe to use from many threads.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -41,7 +42,11 @@ public:
     // Returns how many were removed.
     std::size_t PruneExpired(std::size_t mostFiles = kPruneBatch);
 
+    // Every entry on disk that has not expired, read one by one (at start).
+    void Scan(const std::function<void(const std::string& key, const CacheEntry& entry)>& visit);
+
     std::int64_t Now() const { return clock_(); }
+    std::int64_t Lifetime() const { return lifetime_; }
     std::size_t MemoryBytes() const;
 
 private:

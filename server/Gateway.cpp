@@ -1,29 +1,15 @@
 #include "server/Gateway.h"
 
 #include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 
 namespace qen::gateway {
 
-namespace {
-
-// A Host header that may stand in an entry id: a name or address and a port.
-bool IsUsableHost(std::string_view host) {
-    if (host.empty() || host.size() > 255) return false;
-    return std::all_of(host.begin(), host.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-    });
-}
-
-}  // namespace
-
-Gateway::Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, Clock now, std::string ownHost)
-    : videos_(videos), source_(source), budget_(budget), now_(std::move(now)), ownHost_(std::move(ownHost)) {}
+Gateway::Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, Clock now)
+    : videos_(videos), source_(source), budget_(budget), now_(std::move(now)) {}
 
 GatewayAnswer Gateway::Handle(const GatewayRequest& request) {
-    const std::string host = IsUsableHost(request.host) ? request.host : ownHost_;
-    if (std::optional<GatewayAnswer> answer = videos_.Answer(request, host)) return std::move(*answer);
+    if (std::optional<GatewayAnswer> answer = videos_.Answer(request)) return std::move(*answer);
     if (request.path == "/status") return Status();
     return PlainAnswer(404, "Not Found");
 }

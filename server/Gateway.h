@@ -12,8 +12,7 @@ namespace qen::gateway {
 
 class Gateway {
 public:
-    // `ownHost` names the gateway in entry ids when a request's Host cannot be used.
-    Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, Clock now, std::string ownHost);
+    Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, Clock now);
 
     GatewayAnswer Handle(const GatewayRequest& request);
 
@@ -24,7 +23,6 @@ private:
     VideoSource& source_;
     DailyBudget& budget_;
     Clock now_;
-    std::string ownHost_;
 };
 
 }  // namespace qen::gateway

@@ -9,7 +9,6 @@ namespace qen::gateway {
 struct GatewayRequest {
     std::string path;  // decoded, without the query
     feeds::QueryParams params;
-    std::string host;  // the Host header
 };
 
 struct GatewayAnswer {

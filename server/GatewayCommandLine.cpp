@@ -69,12 +69,13 @@ std::optional<UsageProblem> TakeRowOption(const RowOption& taken, const std::str
     return std::nullopt;
 }
 
-// Every option given belongs to the source chosen, and that source has what it needs.
+// Every option given belongs to a source in use, and each source in use has what it needs.
 std::optional<UsageProblem> CheckSourceOptions(const GatewayOptions& options) {
-    const SourceRow* row = FindSourceRow(options.source);
+    const SourceRow* source = FindSourceRow(options.source);
+    const SourceRow* fallback = options.fallback.empty() ? nullptr : FindSourceRow(options.fallback);
     auto check = [&](const std::string& name) -> std::optional<UsageProblem> {
         const std::optional<RowOption> owner = FindRowOption(name);
-        if (owner && owner->row != row)
+        if (owner && owner->row != source && owner->row != fallback)
             return UsageProblem{name + " belongs to --source " + std::string(owner->row->name)};
         return std::nullopt;
     };
@@ -82,10 +83,14 @@ std::optional<UsageProblem> CheckSourceOptions(const GatewayOptions& options) {
         if (auto problem = check(name)) return problem;
     for (const auto& [name, value] : options.budgets)
         if (auto problem = check(name)) return problem;
-    for (const SourceOption& option : row->options) {
-        if (option.required && !options.sourceOptions.contains(std::string(option.name)))
-            return UsageProblem{"--source " + std::string(row->name) + " needs " + std::string(option.name) + " " +
-                                std::string(option.valueName)};
+    for (const SourceRow* row : {source, fallback}) {
+        if (!row) continue;
+        const std::string used = row == source ? "--source " : "--fallback ";
+        for (const SourceOption& option : row->options) {
+            if (option.required && !options.sourceOptions.contains(std::string(option.name)))
+                return UsageProblem{used + std::string(row->name) + " needs " + std::string(option.name) + " " +
+                                    std::string(option.valueName)};
+        }
     }
     return std::nullopt;
 }
@@ -102,7 +107,9 @@ std::variant<GatewayOptions, UsageProblem> ParseGatewayCommandLine(const std::ve
     GatewayOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        static const char* const kNames[] = {"--source", "--listen", "--port", "--cache-dir", "--cache-hours"};
+        static const char* const kNames[] = {"--source",         "--fallback",        "--listen",     "--port",
+                                             "--cache-dir",      "--cache-hours",     "--public-url", "--terms",
+                                             "--pages-per-term", "--related-searches"};
         const std::optional<RowOption> rowOption = FindRowOption(name);
         if (!rowOption && std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames))
             return UsageProblem{"unknown argument " + name + " (see --help)"};
@@ -110,9 +117,26 @@ std::variant<GatewayOptions, UsageProblem> ParseGatewayCommandLine(const std::ve
         const std::string& value = args[++i];
         if (rowOption) {
             if (auto problem = TakeRowOption(*rowOption, value, options)) return *problem;
-        } else if (name == "--source") {
-            if (!FindSourceRow(value)) return UsageProblem{"--source is one of " + SourceNames() + ", not " + value};
-            options.source = value;
+        } else if (name == "--source" || name == "--fallback") {
+            if (!FindSourceRow(value)) return UsageProblem{name + " is one of " + SourceNames() + ", not " + value};
+            (name == "--source" ? options.source : options.fallback) = value;
+        } else if (name == "--public-url") {
+            // The runtime takes a related video's id only from an "http://" address.
+            if (!value.starts_with("http://") || value.size() <= 7 ||
+                value.find_first_of(" \t\r\n<>&\"'") != std::string::npos)
+                return UsageProblem{"--public-url takes an http:// address"};
+            options.publicUrl = WithoutTrailingSlashes(value);
+        } else if (name == "--terms") {
+            if (value.empty()) return UsageProblem{"--terms takes a file"};
+            options.termsFile = Path(value);
+        } else if (name == "--pages-per-term") {
+            const auto pages = Number(value, feeds::kLastStartIndex / feeds::kBatchSize);
+            if (!pages || *pages == 0) return UsageProblem{"--pages-per-term takes a number from 1 to 20"};
+            options.pagesPerTerm = static_cast<int>(*pages);
+        } else if (name == "--related-searches") {
+            const auto searches = Number(value, 1'000'000'000);
+            if (!searches) return UsageProblem{"--related-searches takes a number"};
+            options.relatedSearches = *searches;
         } else if (name == "--listen") {
             if (value.empty()) return UsageProblem{"--listen takes an address"};
             options.listen = value;
@@ -130,6 +154,7 @@ std::variant<GatewayOptions, UsageProblem> ParseGatewayCommandLine(const std::ve
         }
     }
     if (options.source.empty()) return UsageProblem{"--source is needed: one of " + SourceNames() + " (see --help)"};
+    if (options.fallback == options.source) return UsageProblem{"--fallback names another source than --source"};
     if (auto problem = CheckSourceOptions(options)) return *problem;
     if (options.cacheDir.Empty()) options.cacheDir = DefaultCacheDir();
     return options;
@@ -157,6 +182,17 @@ std::string GatewayHelpText() {
                  std::string(budget.help) + " (default " + std::to_string(budget.daily) + ")");
     }
     text +=
+        "  --fallback NAME        a second source that answers once the first's budget is spent\n"
+        "\n"
+        "  --terms FILE           the terms served, one a line as the runtime sends them (see\n"
+        "                         qenpack terms); any other term is refused without a call.\n"
+        "                         Without it every term is served, and anyone can spend the day\n"
+        "  --pages-per-term N     batches of 50 asked per term (default 4); later ones are the\n"
+        "                         end of the results\n"
+        "  --related-searches N   related pages a day for videos the cache does not know (default\n"
+        "                         20); past them such a page is empty\n"
+        "  --public-url URL       the http:// address the runtime reaches the gateway by, named in\n"
+        "                         the feeds (default http://ADDR:PORT)\n"
         "\n"
         "  --listen ADDR          address to listen on (default 127.0.0.1)\n"
         "  --port N               port (default 8766; 0 picks a free one); the first line\n"

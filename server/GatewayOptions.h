@@ -13,7 +13,8 @@
 namespace qen::gateway {
 
 struct GatewayOptions {
-    std::string source;  // a row of the source table
+    std::string source;    // a row of the source table
+    std::string fallback;  // the row that answers when the source's budget is spent; none when empty
     // The options of the sources' rows as given ("--key-file" -> value), and their budgets.
     std::map<std::string, std::string> sourceOptions;
     std::map<std::string, std::int64_t> budgets;
@@ -21,6 +22,10 @@ struct GatewayOptions {
     int port = 8766;  // 0: any free port
     Path cacheDir;
     std::int64_t cacheHours = 24;
+    std::string publicUrl;  // the address entry ids name; "http://LISTEN:PORT" when empty
+    Path termsFile;         // the terms served, one a line; every term when empty
+    int pagesPerTerm = 4;
+    std::int64_t relatedSearches = 20;
     // Not on the command line: tests shorten it.
     std::chrono::milliseconds upstreamTimeout{10'000};
 };

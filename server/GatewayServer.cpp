@@ -8,15 +8,17 @@
 
 #include "files/FileIO.h"
 #include "server/Gateway.h"
-#include "server/videos/InvidiousSource.h"
-#include "server/videos/YouTubeSource.h"
-#include "tools/common/CommandLineTool.h"
+#include "server/videos/ChainedSource.h"
+#include "server/videos/SourceTable.h"
+#include "server/videos/TermsFile.h"
 
 namespace qen::gateway {
 
 namespace {
 
 constexpr std::size_t kThreads = 48;  // 32 clients at once, and some to spare
+// The day's share of lookups for the related videos of a video the cache does not know.
+constexpr const char* kRelatedLine = "related_searches";
 
 std::string Redacted(std::string line, const std::string& secret) {
     if (secret.empty()) return line;
@@ -35,6 +37,7 @@ struct GatewayServer::Impl {
     std::unique_ptr<DiskCache> cache;
     std::unique_ptr<DailyBudget> budget;
     std::unique_ptr<VideoSource> source;
+    VideoFormsSettings settings;
     std::unique_ptr<VideoForms> videos;
     std::unique_ptr<Gateway> gateway;
     httplib::Server http;
@@ -60,23 +63,29 @@ struct GatewayServer::Impl {
         upstream = std::make_unique<CurlUpstream>(options.upstreamTimeout);
         cache = std::make_unique<DiskCache>(options.cacheDir, options.cacheHours * 3600, clock);
         cache->PruneExpired();
-        const SourceRow& row = *FindSourceRow(options.source);
-        std::vector<BudgetLine> lines = {{SourceAccount::LineName(row.name, "calls"), -1}};
-        for (const SourceBudget& rowBudget : row.budgets) {
-            const auto given = options.budgets.find(std::string(rowBudget.option));
-            lines.push_back({SourceAccount::LineName(row.name, rowBudget.line),
-                             given == options.budgets.end() ? rowBudget.daily : given->second});
-        }
+        std::vector<BudgetLine> lines = {{kRelatedLine, options.relatedSearches}};
+        std::vector<const SourceRow*> rows = {FindSourceRow(options.source)};
+        if (!options.fallback.empty()) rows.push_back(FindSourceRow(options.fallback));
+        for (const SourceRow* row : rows)
+            for (BudgetLine& line : BudgetLinesOf(*row, options.budgets)) lines.push_back(std::move(line));
         budget = std::make_unique<DailyBudget>(options.cacheDir / "budget.json", std::move(lines), clock);
-        SourceParts parts{{}, *upstream, *budget, *cache};
-        for (const SourceOption& option : row.options) {
-            const auto given = options.sourceOptions.find(std::string(option.name));
-            parts.options[std::string(option.name)] =
-                given == options.sourceOptions.end() ? std::string(option.defaultValue) : given->second;
+
+        std::vector<std::unique_ptr<VideoSource>> made;
+        for (const SourceRow* row : rows) {
+            MadeSource one = MakeSource(*row, options.sourceOptions, *upstream, *budget, *cache);
+            if (std::string* problem = std::get_if<std::string>(&one)) return *problem;
+            made.push_back(std::move(std::get<std::unique_ptr<VideoSource>>(one)));
         }
-        MadeSource made = row.make(parts);
-        if (std::string* problem = std::get_if<std::string>(&made)) return *problem;
-        source = std::move(std::get<std::unique_ptr<VideoSource>>(made));
+        source = made.size() == 1 ? std::move(made[0])
+                                  : std::make_unique<ChainedSource>(std::move(made[0]), std::move(made[1]));
+
+        if (!options.termsFile.Empty()) {
+            auto read = ReadTermsFile(options.termsFile);
+            if (std::string* problem = std::get_if<std::string>(&read)) return *problem;
+            settings.terms = std::move(std::get<std::set<std::string>>(read));
+        }
+        settings.pagesPerTerm = options.pagesPerTerm;
+        settings.relatedLine = kRelatedLine;
         return {};
     }
 
@@ -101,13 +110,16 @@ struct GatewayServer::Impl {
     }
 
     void Serve() {
-        videos = std::make_unique<VideoForms>(*source, *cache, [this](const std::string& line) { Log(line); });
-        gateway = std::make_unique<Gateway>(*videos, *source, *budget, SystemClock(),
-                                            options.listen + ":" + std::to_string(port));
+        settings.publicUrl =
+            options.publicUrl.empty() ? "http://" + options.listen + ":" + std::to_string(port) : options.publicUrl;
+        videos = std::make_unique<VideoForms>(*source, *cache, *budget, settings,
+                                              [this](const std::string& line) { Log(line); });
+        videos->IndexCachedFeeds();
+        gateway = std::make_unique<Gateway>(*videos, *source, *budget, SystemClock());
         // Every GET is the gateway's: answered before the library's pattern routing.
         http.set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
             if (in.method != "GET" && in.method != "HEAD") return httplib::Server::HandlerResponse::Unhandled;
-            GatewayRequest request{in.path, {in.params.begin(), in.params.end()}, in.get_header_value("Host")};
+            GatewayRequest request{in.path, {in.params.begin(), in.params.end()}};
             GatewayAnswer answer = gateway->Handle(request);
             out.status = answer.status;
             if (!answer.cacheControl.empty()) out.set_header("Cache-Control", answer.cacheControl);

@@ -17,10 +17,10 @@ public:
 
     // The cached page, else `fetch`'s; only a page of videos is kept.
     ServicePage Get(const std::string& key, const std::function<ServicePage()>& fetch);
-
-private:
+    // The cached page only.
     std::optional<ServicePage> Cached(const std::string& key);
 
+private:
     DiskCache& cache_;
     SingleFlight<ServicePage> flights_;
 };

@@ -15,6 +15,7 @@ enum class AnswerKind {
     Videos,       // read; the videos (possibly none) follow
     Quota,        // the service refuses for its call quota
     Unavailable,  // a bad key, a fault of the service, or not an answer at all
+    OutOfOrder,   // not asked: the page before it, which leads to it, is not kept
 };
 
 struct ServicePage {

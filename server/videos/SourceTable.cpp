@@ -32,4 +32,25 @@ const SourceRow* FindSourceRow(std::string_view name) {
     return nullptr;
 }
 
+std::vector<BudgetLine> BudgetLinesOf(const SourceRow& row, const std::map<std::string, std::int64_t>& given) {
+    std::vector<BudgetLine> lines = {{SourceAccount::LineName(row.name, "calls"), -1}};
+    for (const SourceBudget& budget : row.budgets) {
+        const auto value = given.find(std::string(budget.option));
+        lines.push_back(
+            {SourceAccount::LineName(row.name, budget.line), value == given.end() ? budget.daily : value->second});
+    }
+    return lines;
+}
+
+MadeSource MakeSource(const SourceRow& row, const std::map<std::string, std::string>& given, Upstream& upstream,
+                      DailyBudget& budget, DiskCache& cache) {
+    SourceParts parts{{}, upstream, budget, cache};
+    for (const SourceOption& option : row.options) {
+        const auto value = given.find(std::string(option.name));
+        parts.options[std::string(option.name)] =
+            value == given.end() ? std::string(option.defaultValue) : value->second;
+    }
+    return row.make(parts);
+}
+
 }  // namespace qen::gateway

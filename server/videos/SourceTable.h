@@ -58,4 +58,12 @@ struct SourceRow {
 const std::vector<SourceRow>& SourceRows();
 const SourceRow* FindSourceRow(std::string_view name);
 
+// The budget lines of a source in use: its calls, and each of its budgets with the daily
+// amount given on the command line (by option) or the row's own.
+std::vector<BudgetLine> BudgetLinesOf(const SourceRow& row, const std::map<std::string, std::int64_t>& given);
+
+// The source of a row, with the option values given (by option) or the row's defaults.
+MadeSource MakeSource(const SourceRow& row, const std::map<std::string, std::string>& given, Upstream& upstream,
+                      DailyBudget& budget, DiskCache& cache);
+
 }  // namespace qen::gateway

@@ -31,21 +31,27 @@ ServicePage YouTubeSource::SearchCall(const std::string& query, std::string_view
     return CallService(upstream_, account_, "searches", 1, url, ReadYouTubeSearch);
 }
 
+std::string YouTubeSource::SearchKey(const std::string& query, Order order, int batch) {
+    return "youtube/search/" + std::string(feeds::OrderName(order)) + "/" + std::to_string(batch) + "/" + query;
+}
+
 ServicePage YouTubeSource::Search(const std::string& query, Order order, int batch) {
-    const std::string key =
-        "youtube/search/" + std::string(feeds::OrderName(order)) + "/" + std::to_string(batch) + "/" + query;
-    return pages_.Get(key, [&]() -> ServicePage {
+    return pages_.Get(SearchKey(query, order, batch), [&]() -> ServicePage {
         std::string token;
         if (batch > 0) {
-            // Page k is reached through the token of page k - 1, which is kept with it.
-            ServicePage before = Search(query, order, batch - 1);
-            if (before.kind != AnswerKind::Videos) return before;
-            if (before.nextPageToken.empty()) {
-                ServicePage end;
-                end.kind = AnswerKind::Videos;
-                return end;
+            // Page k is reached through the token of page k - 1, kept with it; never by
+            // asking again for the pages before.
+            std::optional<ServicePage> before = pages_.Cached(SearchKey(query, order, batch - 1));
+            ServicePage refused;
+            if (!before) {
+                refused.kind = AnswerKind::OutOfOrder;
+                return refused;
             }
-            token = before.nextPageToken;
+            if (before->nextPageToken.empty()) {
+                refused.kind = AnswerKind::Videos;  // the results have ended
+                return refused;
+            }
+            token = before->nextPageToken;
         }
         return SearchCall(query, ServiceOrder(order), token);
     });

@@ -19,6 +19,7 @@ public:
     ServicePage Related(const std::string& videoId) override;
 
 private:
+    static std::string SearchKey(const std::string& query, Order order, int batch);
     ServicePage SearchCall(const std::string& query, std::string_view order, const std::string& pageToken);
 
     std::string apiBase_, key_;

@@ -32,6 +32,8 @@ public:
             Record(in);
             if (Misbehave(out)) return;
             const std::string token = in.get_param_value("pageToken");
+            if (in.get_param_value("q") == "surfing" && token.empty())
+                return Json(out, GatewayFixture("youtube-search-surfing.json"));
             if (token.empty()) return Json(out, GatewayFixture("youtube-search-angular-aggrid.json"));
             if (token == "CDIQAA") return Json(out, GatewayFixture("youtube-search-rn-video-app.json"));
             if (token == "CAoQAA") return Json(out, GatewayFixture("youtube-search-thinkful.json"));

@@ -8,73 +8,25 @@
 #include <sstream>
 #include <vector>
 
-#include "FakeVideoService.h"
-#include "fakes/TempDir.h"
+#include "RunningGateway.h"
 #include "server/DiskCache.h"
-#include "server/GatewayServer.h"
 #include "server/PacificDay.h"
 
 namespace qen::gateway {
 namespace {
 
 using test::FakeVideoService;
+using test::KeywordPath;
+using test::kKey;
+using test::RunningGateway;
 using Mode = FakeVideoService::Mode;
-
-constexpr const char* kKey = "AIzaTestKey-0123456789";
-
-std::string KeywordPath(const std::string& term, int start, const std::string& order = "viewCount") {
-    std::string path =
-        "/feeds/api/videos?q=" + term + "&start-index=" + std::to_string(start) + "&max-results=50&v=2&format=5";
-    if (!order.empty()) path += "&orderby=" + order;
-    return path;
-}
-
-// A gateway in front of the fake service, on a free loopback port.
-class RunningGateway {
-public:
-    explicit RunningGateway(GatewayOptions options) : server_(std::move(options), log_) {
-        const std::string problem = server_.Start();
-        if (!problem.empty()) throw std::runtime_error(problem);
-    }
-    httplib::Result Get(const std::string& path, const httplib::Headers& headers = {}) {
-        httplib::Client client(server_.Address());
-        return client.Get(path, headers);
-    }
-    std::string Log() const { return log_.str(); }
-
-private:
-    std::ostringstream log_;
-    GatewayServer server_;
-};
-
-class GatewayTest : public ::testing::Test {
-protected:
-    GatewayTest() { test::WriteFile(keyFile_, std::string(kKey) + "\n"); }
-
-    GatewayOptions YouTube() const {
-        GatewayOptions options;
-        options.source = "youtube";
-        options.sourceOptions = {{"--key-file", keyFile_.Bytes()}, {"--api-base", fake_.YouTubeBase()}};
-        options.port = 0;
-        options.cacheDir = cache_ / "cache";
-        options.upstreamTimeout = std::chrono::milliseconds(500);
-        return options;
-    }
-    GatewayOptions Invidious() const {
-        GatewayOptions options = YouTube();
-        options.source = "invidious";
-        options.sourceOptions = {{"--instance", fake_.InvidiousInstance()}};
-        return options;
-    }
-
-    test::TempDir cache_;
-    Path keyFile_ = cache_ / "key.txt";
-    FakeVideoService fake_;
-};
+using GatewayTest = test::GatewayTestBase;
 
 TEST_F(GatewayTest, KeywordFormBecomesOneLiveSearchAndAFeedTheRuntimeReads) {
-    RunningGateway gateway(YouTube());
-    auto answer = gateway.Get(KeywordPath("dog-training", 1), {{"Host", "videos.example.com:8080"}});
+    GatewayOptions options = YouTube();
+    options.publicUrl = "http://videos.example.com:8080";
+    RunningGateway gateway(options);
+    auto answer = gateway.Get(KeywordPath("dog-training", 1));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_TRUE(answer->body.starts_with("<?xml"));
@@ -104,23 +56,36 @@ TEST_F(GatewayTest, OrdersMapToTheServiceOrders) {
     }
 }
 
-TEST_F(GatewayTest, PageKCostsOneCallOncePageKMinusOneWasAsked) {
+TEST_F(GatewayTest, EachBatchCostsOneCallAndOnlyOnceTheBatchBeforeIsKept) {
     RunningGateway gateway(YouTube());
-    // Batch 3 of a term never asked walks the token chain: three calls.
-    ASSERT_EQ(gateway.Get(KeywordPath("garden", 101))->status, 200);
+    // Asked out of order, a batch is refused: it would walk the term from its start.
+    for (int start : {101, 151}) {
+        auto refused = gateway.Get(KeywordPath("garden", start));
+        EXPECT_EQ(refused->status, 404) << start;
+        EXPECT_EQ(refused->body.find("<?xml"), std::string::npos);
+    }
+    EXPECT_EQ(fake_.CallCount(), 0u);
+
+    // In order, as the runtime asks, each batch is one call that follows the token kept.
+    for (int start : {1, 51, 101}) ASSERT_EQ(gateway.Get(KeywordPath("garden", start))->status, 200) << start;
     auto calls = fake_.Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_NE(calls[1].find("pageToken=CDIQAA"), std::string::npos);
     EXPECT_NE(calls[2].find("pageToken=CAoQAA"), std::string::npos);
-
     auto fourth = gateway.Get(KeywordPath("garden", 151));
     EXPECT_EQ(fake_.CallCount(), 4u);
     EXPECT_NE(fake_.Calls().back().find("pageToken=CAUQAA"), std::string::npos);
-    // The results have ended: a feed without entries, and nothing more is asked after it.
+    // The results have ended: a feed without entries.
     EXPECT_TRUE(fourth->body.starts_with("<?xml"));
     EXPECT_EQ(fourth->body.find("<entry>"), std::string::npos);
-    gateway.Get(KeywordPath("garden", 201));
-    gateway.Get(KeywordPath("garden", 101));
+
+    // Past --pages-per-term (4) a term's results have ended without asking; asked again,
+    // a batch comes from the cache.
+    for (int start : {201, 951, 1001, 101}) {
+        auto answer = gateway.Get(KeywordPath("garden", start));
+        EXPECT_EQ(answer->status, 200) << start;
+        EXPECT_TRUE(answer->body.starts_with("<?xml")) << start;
+    }
     EXPECT_EQ(fake_.CallCount(), 4u);
 }
 
@@ -206,7 +171,7 @@ TEST_F(GatewayTest, AnswersSurviveARestartAndCarryTheSecondsTheyHaveLeft) {
 }
 
 TEST_F(GatewayTest, StartingRemovesTheCacheFilesThatHaveExpired) {
-    const Path folder = cache_ / "cache";
+    const Path folder = folder_ / "cache";
     test::MakeFolders(folder);
     DiskCache(folder, 60, [] { return 1000; }).Store("invidious/feed/long-ago", "<old/>");
     DiskCache(folder, 3600, SystemClock()).Store("invidious/feed/recent", "<recent/>");
@@ -264,9 +229,11 @@ TEST_F(GatewayTest, HostileRequestsAreRefusedWithoutAskingTheService) {
     EXPECT_EQ(fake_.CallCount(), 0u);
 }
 
-TEST_F(GatewayTest, YouTubeRelatedSearchesTheVideosTitleAndLeavesTheVideoOut) {
-    RunningGateway gateway(YouTube());
-    auto answer = gateway.Get("/feeds/api/videos/-D0qKh3xwzU/related", {{"Host", "gw.example:81"}});
+TEST_F(GatewayTest, YouTubeRelatedOfAnUnknownVideoSearchesItsTitleAndLeavesTheVideoOut) {
+    GatewayOptions options = YouTube();
+    options.publicUrl = "http://gw.example:81";
+    RunningGateway gateway(options);
+    auto answer = gateway.Get("/feeds/api/videos/-D0qKh3xwzU/related");
     ASSERT_EQ(answer->status, 200);
     EXPECT_EQ(answer->body.find("<yt:videoid>-D0qKh3xwzU</yt:videoid>"), std::string::npos);
     EXPECT_NE(answer->body.find("<id>http://gw.example:81/feeds/api/videos/3fumBcKC6RE</id>"), std::string::npos);
@@ -277,6 +244,8 @@ TEST_F(GatewayTest, YouTubeRelatedSearchesTheVideosTitleAndLeavesTheVideoOut) {
     const auto status = nlohmann::json::parse(gateway.Get("/status")->body);
     EXPECT_EQ(status["youtube_units_today"], 1);
     EXPECT_EQ(status["youtube_searches_today"], 1);
+    EXPECT_EQ(status["related_searches_today"], 1);
+    EXPECT_EQ(status["related_searches_left"], 19);
 }
 
 TEST_F(GatewayTest, InvidiousFillsEachBatchOfFiftyFromConsecutivePages) {
