@@ -48,6 +48,22 @@ check_versions() {
   [ "$programs" -ge 6 ] || fail "only $programs programs under $prefix"
 }
 
+# The nginx configuration the gateway package installs runs, as it is, in front of the
+# installed gateway (the test skips where it cannot make a private network).
+check_nginx_example() {
+  local installed=$1 example=$1/usr/share/doc/qen-gateway/examples/qen-gateway-nginx.conf
+  [ -x "$installed/usr/bin/qen-gateway" ] || return 0
+  [ -f "$example" ] || fail "the gateway package has no $example"
+  local code=0
+  python3 "$root/tests/server/nginx_cache_test.py" --gateway "$installed/usr/bin/qen-gateway" --config "$example" \
+    >"$scratch/nginx.log" 2>&1 || code=$?
+  case $code in
+    0) echo "   the installed nginx configuration serves the installed gateway" ;;
+    77) echo "   nginx test skipped: $(tail -n 1 "$scratch/nginx.log")" ;;
+    *) cat "$scratch/nginx.log"; fail "the installed nginx configuration does not work" ;;
+  esac
+}
+
 echo "-- scratch root: install, run, remove"
 if [ "$(id -u)" -eq 0 ]; then
   instdir="$scratch/root"
@@ -63,7 +79,17 @@ if [ "$(id -u)" -eq 0 ]; then
   for deb in "${debs[@]}"; do names+=("$(dpkg-deb -f "$deb" Package)"); done
   for name in "${names[@]}"; do dpkg_scratch -L "$name"; done | sort -u >"$scratch/listed"
   check_versions "$instdir/usr"
+  check_nginx_example "$instdir"
+  # What the gateway service keeps (DynamicUser= puts it under private/) goes with a purge.
+  if [ -x "$instdir/usr/bin/qen-gateway" ]; then
+    mkdir -p "$instdir/var/cache/private/qen-gateway"
+    ln -s private/qen-gateway "$instdir/var/cache/qen-gateway"
+    echo '{}' >"$instdir/var/cache/private/qen-gateway/budget.json"
+  fi
   dpkg_scratch --purge "${names[@]}" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg --purge failed"; }
+  for kept in var/cache/qen-gateway var/cache/private/qen-gateway; do
+    [ ! -e "$instdir/$kept" ] && [ ! -L "$instdir/$kept" ] || fail "purge left $kept behind"
+  done
   while read -r entry; do
     [ -e "$instdir$entry" ] && [ ! -d "$instdir$entry" ] && fail "left behind after removal: $entry"
   done <"$scratch/listed"
@@ -73,6 +99,7 @@ else
   # dpkg cannot own files as another user: the packages are unpacked instead.
   for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$scratch/root"; done
   check_versions "$scratch/root/usr"
+  check_nginx_example "$scratch/root"
 fi
 
 echo "-- cmake --install into a prefix with blanks and non-ASCII letters, twice"

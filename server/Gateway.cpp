@@ -9,6 +9,7 @@ Gateway::Gateway(VideoForms& videos, VideoSource& source, DailyBudget& budget, C
     : videos_(videos), source_(source), budget_(budget), now_(std::move(now)) {}
 
 GatewayAnswer Gateway::Handle(const GatewayRequest& request) {
+    ++requests_;
     if (std::optional<GatewayAnswer> answer = videos_.Answer(request)) return std::move(*answer);
     if (request.path == "/status") return Status();
     return PlainAnswer(404, "Not Found");
@@ -28,6 +29,7 @@ GatewayAnswer Gateway::Status() {
         if (line.name.ends_with("_calls")) calls += line.spent;
     }
     status["upstream_calls_today"] = calls;
+    status["requests"] = requests_.load();
     status["cache_hits"] = videos_.CacheHits();
     status["cache_misses"] = videos_.CacheMisses();
     return {200, "application/json", status.dump() + "\n", "no-store"};

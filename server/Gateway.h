@@ -1,6 +1,7 @@
 #pragma once
 // The gateway apart from the network: a request goes to the forms that answer it (the video
 // feed forms) or to /status; anything else is not found.
+#include <atomic>
 #include <string>
 
 #include "server/Clock.h"
@@ -23,6 +24,7 @@ private:
     VideoSource& source_;
     DailyBudget& budget_;
     Clock now_;
+    std::atomic<long long> requests_ = 0;
 };
 
 }  // namespace qen::gateway

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -95,6 +96,14 @@ std::optional<UsageProblem> CheckSourceOptions(const GatewayOptions& options) {
     return std::nullopt;
 }
 
+// The help of an option with its default. Written through a format kept whole in the
+// program, so that the word is not cut into the instructions that build it.
+std::string WithDefault(std::string_view help, const std::string& value) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*s (default %s)", static_cast<int>(help.size()), help.data(), value.c_str());
+    return text;
+}
+
 std::string SourceNames() {
     std::string names;
     for (const SourceRow& row : SourceRows()) names += (names.empty() ? "" : ", ") + std::string(row.name);
@@ -174,12 +183,12 @@ std::string GatewayHelpText() {
         line("--source " + std::string(row.name), "answers from " + std::string(row.summary));
         for (const SourceOption& option : row.options) {
             std::string help(option.help);
-            if (!option.defaultValue.empty()) help += " (default " + std::string(option.defaultValue) + ")";
+            if (!option.defaultValue.empty()) help = WithDefault(help, std::string(option.defaultValue));
             line("  " + std::string(option.name) + " " + std::string(option.valueName), help);
         }
         for (const SourceBudget& budget : row.budgets)
             line("  " + std::string(budget.option) + " N",
-                 std::string(budget.help) + " (default " + std::to_string(budget.daily) + ")");
+                 WithDefault(budget.help, std::to_string(budget.daily)));
     }
     text +=
         "  --fallback NAME        a second source that answers once the first's budget is spent\n"
