@@ -68,11 +68,16 @@ std::vector<std::string> EntryNames(const Path& folder) {
 
 }  // namespace
 
-DiskCache::DiskCache(Path folder, std::int64_t lifetimeSeconds, Clock clock, std::size_t memoryBytes)
+DiskCache::Saver DiskCache::SafeSaver() {
+    return [](const Path& file, std::string_view bytes) { return SaveFileSafely(file, bytes); };
+}
+
+DiskCache::DiskCache(Path folder, std::int64_t lifetimeSeconds, Clock clock, std::size_t memoryBytes, Saver saver)
     : folder_(std::move(folder)),
       lifetime_(lifetimeSeconds),
       clock_(std::move(clock)),
       memoryLimit_(memoryBytes),
+      saver_(std::move(saver)),
       nextPrune_(clock_() + kPruneIntervalSeconds) {}
 
 Path DiskCache::FileOf(const std::string& key) const {
@@ -114,9 +119,9 @@ std::shared_ptr<const CacheEntry> DiskCache::ReadFile(const std::string& key, st
 std::shared_ptr<const CacheEntry> DiskCache::Store(const std::string& key, std::string body, std::string next) {
     auto entry = std::make_shared<const CacheEntry>(CacheEntry{std::move(body), std::move(next), clock_() + lifetime_});
     {
-        // Writers take turns: two saves of one file would share its temporary file.
-        std::lock_guard writing(writeMutex_);
-        SaveFileSafely(FileOf(key), Serialise(key, *entry));
+        const Path file = FileOf(key);
+        const FileTurns::Turn turn(turns_, file.Bytes());
+        saver_(file, Serialise(key, *entry));
     }
     {
         std::lock_guard lock(mutex_);
@@ -180,8 +185,8 @@ std::size_t DiskCache::PruneExpired(std::size_t mostFiles) {
 }
 
 bool DiskCache::RemoveIfExpired(const Path& file, std::int64_t now) {
-    // Under the writers' turn, so that an entry saved just now is never the one removed.
-    std::lock_guard writing(writeMutex_);
+    // In the file's turn, so that an entry saved just now is never the one removed.
+    const FileTurns::Turn turn(turns_, file.Bytes());
     const std::optional<std::string> bytes = ReadFileBytes(file);
     if (!bytes) return false;
     const std::optional<FileEntry> stored = Deserialise(*bytes);

@@ -13,6 +13,7 @@
 
 #include "base/Path.h"
 #include "server/Clock.h"
+#include "server/FileTurns.h"
 
 namespace qen::gateway {
 
@@ -29,7 +30,12 @@ public:
     static constexpr std::int64_t kPruneIntervalSeconds = 3600;
     static constexpr std::size_t kPruneBatch = 2000;
 
-    DiskCache(Path folder, std::int64_t lifetimeSeconds, Clock clock, std::size_t memoryBytes = kDefaultMemoryBytes);
+    // How an entry's file is written: safely (whole or not at all). Tests hand in their own.
+    using Saver = std::function<bool(const Path& file, std::string_view bytes)>;
+    static Saver SafeSaver();
+
+    DiskCache(Path folder, std::int64_t lifetimeSeconds, Clock clock, std::size_t memoryBytes = kDefaultMemoryBytes,
+              Saver saver = SafeSaver());
 
     // The entry while it has not expired, else null.
     std::shared_ptr<const CacheEntry> Find(const std::string& key);
@@ -67,13 +73,14 @@ private:
     std::int64_t lifetime_;
     Clock clock_;
     std::size_t memoryLimit_;
+    Saver saver_;
 
     mutable std::mutex mutex_;  // the entries in memory
     std::unordered_map<std::string, Held> memory_;
     std::list<std::string> uses_;  // keys, the most recently used first
     std::size_t memoryBytes_ = 0;
 
-    std::mutex writeMutex_;   // the files
+    FileTurns turns_;         // one writer at a time per file, any number of files at once
     std::mutex pruneMutex_;   // one pass at a time
     std::string lastPruned_;  // the name the last pass ended with
     std::atomic<std::int64_t> nextPrune_;

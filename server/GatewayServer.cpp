@@ -11,6 +11,7 @@
 #include "server/videos/ChainedSource.h"
 #include "server/videos/SourceTable.h"
 #include "server/videos/TermsFile.h"
+#include "tools/common/CommandLineTool.h"
 
 namespace qen::gateway {
 
@@ -116,6 +117,22 @@ struct GatewayServer::Impl {
                                               [this](const std::string& line) { Log(line); });
         videos->IndexCachedFeeds();
         gateway = std::make_unique<Gateway>(*videos, *source, *budget, SystemClock());
+        // A fault of the gateway's own (memory, a full disk) fails that request, and the
+        // requests that waited for it, with a plain 500 and a line in the log.
+        http.set_exception_handler(
+            [this](const httplib::Request& in, httplib::Response& out, std::exception_ptr fault) {
+                std::string what = "unknown";
+                try {
+                    std::rethrow_exception(fault);
+                } catch (const std::exception& exception) {
+                    what = exception.what();
+                } catch (...) {
+                }
+                Log("failed " + tool::Printable(in.path) + ": " + what);
+                out.status = 500;
+                out.set_header("Cache-Control", "no-store");
+                out.set_content("The gateway failed\n", "text/plain; charset=UTF-8");
+            });
         // Every GET is the gateway's: answered before the library's pattern routing.
         http.set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
             if (in.method != "GET" && in.method != "HEAD") return httplib::Server::HandlerResponse::Unhandled;

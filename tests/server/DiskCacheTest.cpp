@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/TempDir.h"
@@ -127,6 +129,32 @@ TEST_F(DiskCacheTest, StoringPrunesOnceThePruneIntervalHasPassed) {
     cache->Store("due", "c");
     EXPECT_EQ(EntryFiles().size(), 1u);  // "early" expired too
     EXPECT_EQ(BodyOf(*Open(), "due"), "c");
+}
+
+TEST_F(DiskCacheTest, WritesOfDifferentKeysDoNotWaitForEachOther) {
+    // The save of one entry hangs (a slow disk) until it is let go.
+    std::promise<void> letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    std::atomic<bool> slowStarted = false;
+    DiskCache cache(
+        folder_.path(), kLifetime, [this] { return now_.load(); }, DiskCache::kDefaultMemoryBytes,
+        [&](const Path& file, std::string_view bytes) {
+            if (bytes.find("\"slow\"") != std::string_view::npos) {
+                slowStarted = true;
+                released.wait();
+            }
+            return DiskCache::SafeSaver()(file, bytes);
+        });
+    std::thread slow([&] { cache.Store("slow", "a"); });
+    while (!slowStarted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    auto quick = std::async(std::launch::async, [&] { cache.Store("quick", "b"); });
+    const bool finished = quick.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    letGo.set_value();
+    slow.join();
+    EXPECT_TRUE(finished) << "the save of one key waited for the save of another";
+    EXPECT_EQ(BodyOf(*Open(), "quick"), "b");
+    EXPECT_EQ(BodyOf(*Open(), "slow"), "a");
 }
 
 }  // namespace
