@@ -16,7 +16,7 @@ constexpr std::size_t kLongestAddress = 4096;
 bool IsAddressCharacter(unsigned char c) {
     if (c <= 0x20 || c >= 0x7F) return false;
     switch (c) {
-        case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
+        case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}': case '[': case ']':
             return false;
         default:
             return true;
