@@ -78,7 +78,7 @@ HtmlDocument::Parsed::~Parsed() {
 }
 
 std::optional<HtmlDocument> HtmlDocument::Parse(std::string_view utf8) {
-    if (!NestingWithin(utf8)) return std::nullopt;
+    if (utf8.size() > kMaxHtmlBytes || !NestingWithin(utf8)) return std::nullopt;
     auto parsed = std::make_unique<Parsed>();
     parsed->text.assign(utf8);
     GumboOptions options = kGumboDefaultOptions;

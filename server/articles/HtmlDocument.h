@@ -12,6 +12,8 @@ namespace qen::gateway::articles {
 
 // Far deeper than any page a person reads; shallow enough for gumbo to stay linear.
 inline constexpr int kMaxNesting = 400;
+// Larger than any answer the gateway accepts (5 MB), so the limit only meets mistakes.
+inline constexpr std::size_t kMaxHtmlBytes = std::size_t{8} << 20;
 
 // Whether no element of `html` opens inside more than `limit` others, counted the way a
 // parser would roughly nest them (void elements, the contents of script, style and
@@ -20,7 +22,8 @@ bool NestingWithin(std::string_view html, int limit = kMaxNesting);
 
 class HtmlDocument {
 public:
-    // `utf8` is copied; nullopt when it nests deeper than kMaxNesting.
+    // `utf8` is copied; nullopt when it nests deeper than kMaxNesting or is larger than
+    // kMaxHtmlBytes.
     static std::optional<HtmlDocument> Parse(std::string_view utf8);
 
     const GumboNode* Root() const { return parsed_->output->root; }

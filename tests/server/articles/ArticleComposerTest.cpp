@@ -157,6 +157,10 @@ TEST(ArticleComposer, AHugePageGivesABoundedArticle) {
     const ComposedArticle composed = ComposeArticle(item, &page);
     EXPECT_EQ(composed.source, ArticleSource::PageText);
     EXPECT_LT(composed.page.size(), std::size_t{1} << 20);
+
+    // Past any answer the gateway takes: not read at all.
+    const std::string fifty(std::size_t{50} << 20, 'x');
+    EXPECT_EQ(ComposeArticle(item, &fifty).source, ArticleSource::Summary);
 }
 
 }  // namespace
