@@ -1,6 +1,9 @@
 #include "server/articles/HtmlToText.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "server/articles/HtmlDocument.h"
@@ -79,6 +82,13 @@ std::size_t CharacterLength(std::string_view utf8, std::size_t at) {
     const auto lead = static_cast<unsigned char>(utf8[at]);
     std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     return std::min(length, utf8.size() - at);
+}
+
+// An ordered list's first number, kept to a range no count can leave.
+long ListStart(const char* start) {
+    if (!start) return 1;
+    const long value = std::strtol(start, nullptr, 10);
+    return std::clamp(value, -1'000'000L, 1'000'000L);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -217,19 +227,18 @@ public:
             unsigned next;  // the child to visit next
             Role role;
         };
-        std::vector<Frame> stack;
-        if (!Enter(root, stack.empty() ? Role::Inline : stack.back().role)) return;
-        stack.push_back({root, 0, RoleOfNode(root)});
+        if (!Enter(root)) return;
+        std::vector<Frame> stack{{root, 0, RoleOfNode(root)}};
         while (!stack.empty() && !builder_.Full()) {
             Frame& frame = stack.back();
             const GumboVector* children = ChildrenOf(frame.node);
             if (!children || frame.next >= children->length) {
-                Exit(frame.node, frame.role);
+                Exit(frame.role);
                 stack.pop_back();
                 continue;
             }
             const auto* child = static_cast<const GumboNode*>(children->data[frame.next++]);
-            if (Enter(child, frame.role)) stack.push_back({child, 0, RoleOfNode(child)});
+            if (Enter(child)) stack.push_back({child, 0, RoleOfNode(child)});
         }
     }
 
@@ -237,7 +246,7 @@ public:
 
 private:
     // False when the node's content is not to be walked.
-    bool Enter(const GumboNode* node, Role /*parentRole*/) {
+    bool Enter(const GumboNode* node) {
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
             if (preformatted_ > 0) builder_.PreformattedText(TextOfNode(node));
             else builder_.Text(TextOfNode(node));
@@ -250,8 +259,7 @@ private:
             case Role::Block: builder_.EndParagraph(); return true;
             case Role::List: {
                 builder_.EndParagraph();
-                const char* start = AttributeOf(node, "start");
-                lists_.push_back({IsElement(node, GUMBO_TAG_OL), start ? std::atoi(start) : 1});
+                lists_.push_back({IsElement(node, GUMBO_TAG_OL), ListStart(AttributeOf(node, "start"))});
                 return true;
             }
             case Role::ListItem: {
@@ -272,7 +280,7 @@ private:
         return true;
     }
 
-    void Exit(const GumboNode*, Role role) {
+    void Exit(Role role) {
         switch (role) {
             case Role::Block: case Role::ListItem: builder_.EndParagraph(); break;
             case Role::List: builder_.EndParagraph(); if (!lists_.empty()) lists_.pop_back(); break;
@@ -301,7 +309,7 @@ private:
 
     struct ListState {
         bool ordered;
-        int next;
+        long next;
     };
 
     std::string base_;
