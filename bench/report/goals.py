@@ -42,6 +42,8 @@ GOALS = [
      "a latest-videos run through the gateway (warm cache), vs straight against feedsim", "max", 1.1),
     ("bench_video_pages", "BM_WriteVideoPages_FullStore/manual_time", "ratio_to_plain_write",
      "write every videos page of a full store, vs writing the same bytes", "max", 2.0),
+    ("bench_gateway_articles", "BM_MainTextVsGumboParse/manual_time", "ratio",
+     "main text of a 300 KB article page, vs gumbo parsing it alone", "max", 2.0),
     ("bench_articles", "Growth/*", "growth_4x",
      "article text, worst hostile shape: 4 MB time over 1 MB time", "max", 5.0),
 ]
