@@ -14,6 +14,7 @@
 #include "platform/System.h"
 #include "platform/Ui.h"
 #include "update/CopyNames.h"
+#include "update/HandOver.h"
 #include "update/InstalledCopy.h"
 #include "update/ProgramFile.h"
 #include "update/UpdateAddresses.h"
@@ -151,7 +152,7 @@ bool CheckForNewVersion(Ui& ui, Settings& settings, System& system, Fetcher& fet
 
     const std::string versionText = fetcher.FetchUpdateText(VersionFileAddress(settings));
     if (NothingReceived(versionText)) return false;
-    const Path newProgramPath = programFolder / NextCopyName(ProgramStem(programPath), standardName);
+    const Path newProgramPath = NewProgramPath(programPath, standardName);
     const std::optional<VersionNumber> offered = ParseVersionFile(versionText);
     std::optional<FileLock> installing;
     const Offer offer = OfferUpdate(ui, system, programPath, offered, newProgramPath, installing);
@@ -236,6 +237,7 @@ bool CheckForNewVersion(Ui& ui, Settings& settings, System& system, Fetcher& fet
             ui.ShowMessage(written.Message(), Icon::Stop);
             return false;
         }
+        HoldUpdateLockUntilHandOver(std::move(*installing));
         return true;
     }
     ui.ShowMessage("The new version has been downloaded as " + newProgramPath.Display() +

@@ -18,6 +18,7 @@
 #include "fakes/TestHttpServer.h"
 #include "package/ContentPackage.h"
 #include "platform/curl/CurlTransport.h"
+#include "update/HandOver.h"
 #include "update/UpdateKey.h"
 #include "update/UpdateSignature.h"
 #include "update/VersionCheck.h"
@@ -58,6 +59,7 @@ struct Window {
     explicit Window(const Path& program) { system.executablePath = program; }
 
     bool CheckForNewVersion() { return qen::CheckForNewVersion(ui, settings, system, fetcher, ContentPackage{}); }
+    void HandOver() { HandOverToReplacer(ui, system, system.executablePath, false, Path()); }
     bool Recorded() const { return settings.ints.contains({"VersionCheck", "VersionCheck"}); }
 };
 
@@ -128,12 +130,16 @@ TEST_F(UpdateLoopbackTest, ALinkBesideTheProgramIsNeverWrittenThrough) {
         if (c.installed) {
             expected["QenRuntime2"] = kNewProgram;
             expected["QenRuntimeAutoReplaceTool"] = kReplacer;
+            expected["QenRuntime2.lock"] = "";  // held until the hand-over
             EXPECT_EQ(window.ui.Texts(), std::vector<std::string>{kOffer}) << c.name;
         } else {
             EXPECT_EQ(window.ui.Texts(), (std::vector<std::string>{kOffer, "Failed to write file " + (dir / c.name).Display()}))
                 << c.name;
         }
         EXPECT_TRUE(Folder() == expected) << c.name;
+        if (c.installed) {
+            EXPECT_THROW(window.HandOver(), test::ProcessReplaced) << c.name;
+        }
     }
 }
 
@@ -165,13 +171,21 @@ TEST_F(UpdateLoopbackTest, ASecondWindowFindsTheUpdateUnderWay) {
     EXPECT_TRUE(first.Recorded());
     EXPECT_TRUE(Folder() == (std::map<std::string, std::string>{{"QenRuntime", kOldProgram},
                                                                 {"QenRuntime2", kNewProgram},
+                                                                {"QenRuntime2.lock", ""},
                                                                 {"QenRuntimeAutoReplaceTool", kReplacer}}));
 
-    // Once the first is done, the second may install it at its next start.
+    // The second's start-up goes on while the first saves and hands over: the first's
+    // replacer is no leftover to it.
+    RemoveLeftoverReplacer(program, false);
+    EXPECT_TRUE(test::Exists(dir / "QenRuntimeAutoReplaceTool"));
+
+    // Once the first has handed over, the second may install the update at its next start.
+    EXPECT_THROW(first.HandOver(), test::ProcessReplaced);
     fs::remove((dir / "QenRuntime2").Bytes());
     second.ui.answers = {Answer::Yes};
     EXPECT_TRUE(second.CheckForNewVersion());
     EXPECT_TRUE(ReadFile(dir / "QenRuntime2") == kNewProgram);
+    EXPECT_THROW(second.HandOver(), test::ProcessReplaced);
 }
 
 }  // namespace
