@@ -46,6 +46,20 @@ GOALS = [
      "main text of a 300 KB article page, vs gumbo parsing it alone", "max", 2.0),
     ("bench_articles", "Growth/*", "growth_4x",
      "article text, worst hostile shape: 4 MB time over 1 MB time", "max", 5.0),
+    ("bench_qen_data", "BM_QenDataPeakMemory/export_lone_surrogates/iterations:1/manual_time", "peak_ratio",
+     "qen-data export of a 200 MB .lum of lone surrogates, peak memory over input", "max", 3.0),
+    ("bench_qen_data", "BM_QenDataPeakMemory/check_lone_surrogates/iterations:1/manual_time", "peak_ratio",
+     "qen-data check of the same, peak memory over input", "max", 3.0),
+    ("bench_qen_data", "BM_QenDataPeakMemory/salvage_lone_surrogates/iterations:1/manual_time", "peak_ratio",
+     "qen-data salvage of the same, peak memory over input", "max", 3.0),
+    ("bench_qen_data", "BM_QenDataPeakMemory/import_nested_brackets/iterations:1/manual_time", "peak_ratio",
+     "qen-data import of 50 MB of nested brackets, peak memory over input", "max", 3.0),
+    ("bench_qen_data", "BM_QenDataPeakMemory/import_brackets_in_a_date/iterations:1/manual_time", "peak_ratio",
+     "qen-data import of 50 MB of brackets in a diary date, peak memory over input", "max", 3.0),
+    ("bench_qen_data", "BM_QenDataPeakMemory/import_long_ascii_note/iterations:1/manual_time", "peak_ratio",
+     "qen-data import of a 50 MB note, peak memory over input", "max", 3.0),
+    ("bench_qen_data", "BM_QenDataPeakMemory/import_long_note_outside_cp1252/iterations:1/manual_time", "peak_ratio",
+     "qen-data import of a 50 MB note outside cp1252 (its .lum alone is 3.5 times it), peak over input", None, None),
 ]
 
 
