@@ -1,7 +1,9 @@
 // qen-gateway against today's engines, on loopback with a fake of the video service:
 //  - cache-hit answers per second with 32 clients at once, as a share of nginx serving the
 //    same bytes as a static file in the same run ("speedup": gateway rate / nginx rate,
-//    goal at least 0.5);
+//    goal at least 1.0);
+//  - a related-videos page made from the cache when 10,000 videos are cached, through the
+//    gateway's HTTP server ("p99_ms": the 99th percentile, goal at most 2 ms);
 //  - a whole latest-videos run of the program through the gateway on a warm cache, against
 //    the same run straight against feedsim ("ratio", goal at most 1.1).
 #include <benchmark/benchmark.h>
@@ -26,7 +28,9 @@
 #include "FakeVideoService.h"
 #include "KeywordRun.h"
 #include "SideBySide.h"
+#include "feeds/VideoFeedForms.h"
 #include "feedsim/FeedSimServer.h"
+#include "server/DiskCache.h"
 #include "server/GatewayServer.h"
 
 extern char** environ;
@@ -121,19 +125,9 @@ private:
 // machine with the server, weigh little beside either server.
 class LeanClient {
 public:
-    LeanClient(int port, const std::string& path)
-        : request_("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n") {
-        socket_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        const int yes = 1;
-        setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(socket_);
-            socket_ = -1;
-        }
+    LeanClient(int port, const std::string& path) : port_(port) {
+        Ask(path);
+        Connect();
     }
     ~LeanClient() {
         if (socket_ >= 0) close(socket_);
@@ -141,14 +135,50 @@ public:
     LeanClient(const LeanClient&) = delete;
     LeanClient& operator=(const LeanClient&) = delete;
 
-    // The size of a 200 answer's body; -1 for any other answer or a broken connection.
+    // The path the next requests ask for.
+    void Ask(const std::string& path) {
+        request_ = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n\r\n";
+    }
+
+    // The size of a 200 answer's body; -1 for any other answer or a broken connection. A
+    // server closes a kept connection after so many requests; then the request is asked
+    // again on a new one, as any client does.
     long Get() {
+        const long size = GetOnce();
+        if (size >= 0 || !closedBeforeAnswer_) return size;
+        if (socket_ >= 0) close(socket_);
+        buffer_.clear();
+        Connect();
+        return GetOnce();
+    }
+
+private:
+    void Connect() {
+        socket_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        const int yes = 1;
+        setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(socket_);
+            socket_ = -1;
+        }
+    }
+
+    long GetOnce() {
+        closedBeforeAnswer_ = false;
         if (socket_ < 0 || send(socket_, request_.data(), request_.size(), MSG_NOSIGNAL) !=
                                static_cast<ssize_t>(request_.size()))
             return -1;
         std::size_t headEnd;
-        while ((headEnd = buffer_.find("\r\n\r\n")) == std::string::npos)
-            if (!Receive()) return -1;
+        while ((headEnd = buffer_.find("\r\n\r\n")) == std::string::npos) {
+            if (!Receive()) {
+                closedBeforeAnswer_ = buffer_.empty();
+                return -1;
+            }
+        }
         std::string head = buffer_.substr(0, headEnd);
         for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::size_t length = head.find("\r\ncontent-length:");
@@ -160,7 +190,6 @@ public:
         return static_cast<long>(total - headEnd - 4);
     }
 
-private:
     bool Receive() {
         char chunk[65536];
         const ssize_t got = recv(socket_, chunk, sizeof chunk, 0);
@@ -169,8 +198,10 @@ private:
         return true;
     }
 
+    int port_;
     std::string request_, buffer_;
     int socket_ = -1;
+    bool closedBeforeAnswer_ = false;
 };
 
 int PortOf(const std::string& address) { return std::stoi(address.substr(address.rfind(':') + 1)); }
@@ -215,6 +246,77 @@ void BM_GatewayCacheHitsVsStaticNginx(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_GatewayCacheHitsVsStaticNginx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Titles of a niche's videos: the term's words and others from a small vocabulary, so that
+// many titles share words as real ones do.
+std::string GeneratedTitle(const std::string& term, int number) {
+    static const char* const kWords[] = {
+        "best",   "easy",    "guide",  "tips",    "beginner", "advanced", "how",     "build",   "clean",   "winter",
+        "summer", "review",  "top",    "mistakes", "secrets", "simple",   "quick",   "cheap",   "garden",  "water",
+        "fish",   "plants",  "filter", "pump",    "liner",    "koi",      "algae",   "natural", "small",   "large",
+        "update", "part",    "day",    "week",    "year",     "vlog",     "tour",    "diy",     "project", "how-to",
+        "repair", "install", "design", "ideas",   "before",   "after",    "problem", "fix",     "care",    "season"};
+    constexpr std::size_t kCount = std::size(kWords);
+    std::uint64_t seed = std::hash<std::string>{}(term) ^ (static_cast<std::uint64_t>(number) * 0x9E3779B97F4A7C15ULL);
+    std::string title = term;
+    for (int w = 0; w < 7; ++w) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        title += std::string(" ") + kWords[(seed >> 33) % kCount];
+    }
+    return title + " #" + std::to_string(number);
+}
+
+void BM_RelatedPageFromTheCache(benchmark::State& state) {
+    constexpr int kTerms = 10, kBatches = 20;
+    qen::test::FakeVideoService service;
+    const std::string folder = NewFolder();
+    // 10,000 videos in the cache, as the gateway keeps keyword batches: 10 terms of 20
+    // batches of 50.
+    {
+        std::filesystem::create_directories(folder + "/gateway-cache");
+        qen::gateway::DiskCache cache(qen::Path(folder + "/gateway-cache"), 24 * 3600, qen::gateway::SystemClock());
+        for (int term = 0; term < kTerms; ++term) {
+            const std::string words = "pond care " + std::to_string(term);
+            for (int batch = 0; batch < kBatches; ++batch) {
+                std::vector<qen::feeds::FeedVideo> videos;
+                for (int v = 0; v < qen::feeds::kBatchSize; ++v) {
+                    const int number = batch * qen::feeds::kBatchSize + v;
+                    char id[16];
+                    std::snprintf(id, sizeof id, "t%02db%02dv%02d", term, batch, v);
+                    videos.push_back({id, GeneratedTitle(words, number)});
+                }
+                cache.Store("invidious/keyword/viewCount/" + std::to_string(batch) + "/" + words,
+                            qen::feeds::VideoFeedDocument(videos, "http://gw.example"));
+            }
+        }
+    }
+    Gateway gateway(service, folder);
+    LeanClient client(PortOf(gateway.Address()), "/");
+    std::vector<std::string> requests;
+    for (int i = 0; i < 997; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "t%02db%02dv%02d", i % kTerms, (i * 7) % kBatches, (i * 13) % 50);
+        requests.push_back(qen::feeds::RelatedVideosPath(id));
+    }
+    std::vector<double> milliseconds;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        client.Ask(requests[next++ % requests.size()]);
+        const double start = qen::bench::SecondsNow(qen::bench::Clock::Wall);
+        const long size = client.Get();
+        const double seconds = qen::bench::SecondsNow(qen::bench::Clock::Wall) - start;
+        if (size <= 0) return state.SkipWithError("a related page was not answered");
+        state.SetIterationTime(seconds);
+        milliseconds.push_back(1000 * seconds);
+    }
+    if (service.CallCount() != 0) return state.SkipWithError("a related page of a cached video asked the service");
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["p50_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
+    state.counters["cached_videos"] = kTerms * kBatches * qen::feeds::kBatchSize;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_RelatedPageFromTheCache)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_LatestVideosThroughWarmGatewayVsFeedSim(benchmark::State& state) {
     qen::test::FakeVideoService service;

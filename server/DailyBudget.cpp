@@ -45,7 +45,9 @@ void DailyBudget::Save() {
     nlohmann::json spent = nlohmann::json::object();
     for (const Kept& kept : lines_) spent[kept.line.name] = kept.spent;
     const nlohmann::json state = {{"pacific_day", day_.number}, {"date", day_.Date()}, {"spent", spent}};
-    SaveFileSafely(file_, state.dump() + "\n");
+    SaveOptions options;
+    options.ownFileOnly = true;  // never through a link planted at its name
+    SaveFileSafely(file_, state.dump() + "\n", nullptr, options);
 }
 
 bool DailyBudget::Spend(const std::vector<BudgetCost>& costs) {

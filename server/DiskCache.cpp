@@ -69,7 +69,12 @@ std::vector<std::string> EntryNames(const Path& folder) {
 }  // namespace
 
 DiskCache::Saver DiskCache::SafeSaver() {
-    return [](const Path& file, std::string_view bytes) { return SaveFileSafely(file, bytes); };
+    // Never through a link planted at an entry's name.
+    return [](const Path& file, std::string_view bytes) {
+        SaveOptions options;
+        options.ownFileOnly = true;
+        return SaveFileSafely(file, bytes, nullptr, options);
+    };
 }
 
 DiskCache::DiskCache(Path folder, std::int64_t lifetimeSeconds, Clock clock, std::size_t memoryBytes, Saver saver)
@@ -113,6 +118,8 @@ std::shared_ptr<const CacheEntry> DiskCache::ReadFile(const std::string& key, st
     std::optional<FileEntry> stored = Deserialise(*bytes);
     // Two keys may share a file name; the file names its own.
     if (!stored || stored->key != key || stored->entry.expires <= now) return nullptr;
+    // No entry outlives --cache-hours from now, whatever its file says.
+    stored->entry.expires = std::min(stored->entry.expires, now + lifetime_);
     return std::make_shared<const CacheEntry>(std::move(stored->entry));
 }
 
@@ -164,8 +171,10 @@ void DiskCache::Scan(const std::function<void(const std::string& key, const Cach
     for (const std::string& name : EntryNames(folder_)) {
         const std::optional<std::string> bytes = ReadFileBytes(folder_ / name);
         if (!bytes) continue;
-        const std::optional<FileEntry> stored = Deserialise(*bytes);
-        if (stored && stored->entry.expires > now) visit(stored->key, stored->entry);
+        std::optional<FileEntry> stored = Deserialise(*bytes);
+        if (!stored || stored->entry.expires <= now) continue;
+        stored->entry.expires = std::min(stored->entry.expires, now + lifetime_);
+        visit(stored->key, stored->entry);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns at files by name: work on one file waits for the work already on that file, never
-// for work on another. (Two saves of one file would share its ".saving" file; a pass that
-// removes expired files must not remove one saved just now.)
+// for work on another, so that a pass removing expired entries never removes one saved just
+// now.
 #include <condition_variable>
 #include <mutex>
 #include <set>

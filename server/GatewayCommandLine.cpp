@@ -187,8 +187,7 @@ std::string GatewayHelpText() {
             line("  " + std::string(option.name) + " " + std::string(option.valueName), help);
         }
         for (const SourceBudget& budget : row.budgets)
-            line("  " + std::string(budget.option) + " N",
-                 WithDefault(budget.help, std::to_string(budget.daily)));
+            line("  " + std::string(budget.option) + " N", WithDefault(budget.help, std::to_string(budget.daily)));
     }
     text +=
         "  --fallback NAME        a second source that answers once the first's budget is spent\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Path.h"
+#include "server/FrontLimits.h"
 
 namespace qen::gateway {
 
@@ -26,8 +27,9 @@ struct GatewayOptions {
     Path termsFile;         // the terms served, one a line; every term when empty
     int pagesPerTerm = 4;
     std::int64_t relatedSearches = 20;
-    // Not on the command line: tests shorten it.
+    // Not on the command line: tests shorten them.
     std::chrono::milliseconds upstreamTimeout{10'000};
+    FrontLimits limits;
 };
 
 struct UsageProblem {

@@ -3,11 +3,12 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
-#include <filesystem>
 #include <mutex>
 
 #include "files/FileIO.h"
+#include "server/CacheFolder.h"
 #include "server/Gateway.h"
+#include "server/HttpFront.h"
 #include "server/videos/ChainedSource.h"
 #include "server/videos/SourceTable.h"
 #include "server/videos/TermsFile.h"
@@ -17,7 +18,6 @@ namespace qen::gateway {
 
 namespace {
 
-constexpr std::size_t kThreads = 48;  // 32 clients at once, and some to spare
 // The day's share of lookups for the related videos of a video the cache does not know.
 constexpr const char* kRelatedLine = "related_searches";
 
@@ -41,24 +41,23 @@ struct GatewayServer::Impl {
     VideoFormsSettings settings;
     std::unique_ptr<VideoForms> videos;
     std::unique_ptr<Gateway> gateway;
-    httplib::Server http;
+    HttpFront http;
     int port = -1;
     int listening = -1;  // the listening socket, once made
     std::atomic<bool> ended = false;
 
-    Impl(GatewayOptions o, std::ostream& log) : options(std::move(o)), logStream(log) {}
+    Impl(GatewayOptions o, std::ostream& log) : options(std::move(o)), logStream(log), http(options.limits) {}
 
     void Log(const std::string& line) {
         std::lock_guard lock(logMutex);
-        logStream << "qen-gateway: " << Redacted(line, source ? std::string(source->Secret()) : std::string())
+        // One line each, whatever the line holds.
+        logStream << "qen-gateway: "
+                  << tool::Printable(Redacted(line, source ? std::string(source->Secret()) : std::string()))
                   << std::endl;
     }
 
     std::string Prepare() {
-        std::error_code error;
-        std::filesystem::create_directories(options.cacheDir.Bytes(), error);
-        if (!std::filesystem::is_directory(options.cacheDir.Bytes(), error))
-            return "cannot make the cache folder " + options.cacheDir.Bytes();
+        if (std::string problem = UseCacheFolder(options.cacheDir); !problem.empty()) return problem;
 
         const Clock clock = SystemClock();
         upstream = std::make_unique<CurlUpstream>(options.upstreamTimeout);
@@ -92,12 +91,11 @@ struct GatewayServer::Impl {
 
     // Before the socket is made: the listening socket passes its options on.
     void Configure() {
-        http.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
         // Headers and body go out in two writes; without this each answer on a kept-alive
         // connection waits for the client's delayed acknowledgement.
         http.set_tcp_nodelay(true);
         http.set_keep_alive_max_count(1000);
-        http.set_payload_max_length(1 << 16);
+        http.set_payload_max_length(options.limits.requestBytes);
         http.set_socket_options([this](socket_t socket) {
             httplib::default_socket_options(socket);
             listening = socket;
@@ -175,7 +173,7 @@ void GatewayServer::Wait() {
 }
 
 void GatewayServer::Stop() {
-    impl_->http.stop();
+    impl_->http.Stop();
     Wait();
 }
 

@@ -68,7 +68,7 @@ std::string DecodeServiceTitle(std::string_view title) {
                 continue;
             }
         }
-        out += byte < 0x20 || byte == 0x7F ? ' ' : title[i];
+        out += title[i];  // what a feed cannot carry is dropped when the feed is written
         ++i;
     }
     return out;

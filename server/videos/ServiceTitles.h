@@ -12,7 +12,8 @@ namespace qen::gateway {
 using Video = feeds::FeedVideo;
 
 // The title the service shows: its references ("&#39;", "&amp;", "&quot;", "&#x27;")
-// become their characters, control characters blanks. Input is UTF-8.
+// become their characters (a reference to a character no feed may carry, a blank). Input
+// is UTF-8.
 std::string DecodeServiceTitle(std::string_view title);
 
 // Appends (id, title) when the id keeps to the id rule and is not there yet.

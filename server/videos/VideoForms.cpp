@@ -19,6 +19,18 @@ std::string SearchWords(std::string term) {
     return term.substr(first, term.find_last_not_of(' ') - first + 1);
 }
 
+// A service's reason for a failure is a stranger's text: cut to 200 bytes (never inside a
+// UTF-8 letter), its control characters written out, so that it stays one line of the log.
+std::string ReasonForLog(std::string_view reason) {
+    constexpr std::size_t kLongest = 200;
+    if (reason.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;
+        reason = reason.substr(0, cut);
+    }
+    return tool::Printable(reason);
+}
+
 // The index groups a term's videos by its words, whatever the order and batch they came in.
 std::string TermGroup(const std::string& words) { return "term:" + words; }
 std::string RelatedGroup(const std::string& videoId) { return "related:" + videoId; }
@@ -131,12 +143,12 @@ GatewayAnswer VideoForms::Feed(const std::string& key, const std::string& group,
                 return FeedAnswer(stored->body, stored->expires);
             }
             case AnswerKind::Quota:
-                log_(std::string(source_.Name()) + " " + what + ": quota: " + page.reason);
+                log_(std::string(source_.Name()) + " " + what + ": quota: " + ReasonForLog(page.reason));
                 return GatewayAnswer{feeds::kQuotaStatus, kFeedType, feeds::QuotaAnswer(), "no-store"};
             case AnswerKind::OutOfOrder: return PlainAnswer(404, "the batch before this one has not been asked");
             case AnswerKind::Unavailable: break;
         }
-        log_(std::string(source_.Name()) + " " + what + ": unavailable: " + page.reason);
+        log_(std::string(source_.Name()) + " " + what + ": unavailable: " + ReasonForLog(page.reason));
         return PlainAnswer(502, "The video service is unavailable");
     });
     ++(led ? misses_ : hits_);

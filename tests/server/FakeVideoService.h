@@ -25,7 +25,7 @@ inline std::string GatewayFixture(const std::string& name) {
 
 class FakeVideoService {
 public:
-    enum class Mode { Normal, Quota, TooManyRequests, BadKey, ServerError, NotJson, Oversized, Slow };
+    enum class Mode { Normal, Quota, TooManyRequests, BadKey, ServerError, NotJson, Oversized, Slow, ForgedReason };
 
     FakeVideoService() {
         server_.Get("/youtube/v3/search", [this](const httplib::Request& in, httplib::Response& out) {
@@ -34,6 +34,16 @@ public:
             const std::string token = in.get_param_value("pageToken");
             if (in.get_param_value("q") == "surfing" && token.empty())
                 return Json(out, GatewayFixture("youtube-search-surfing.json"));
+            // Titles with what a feed document cannot carry: a non-character, C0 and C1
+            // controls, and markup.
+            if (in.get_param_value("q") == "hostile titles")
+                return Json(out, R"({"items": [
+                    {"id": {"kind": "youtube#video", "videoId": "nonCharactr"},
+                     "snippet": {"title": "a\uFFFEb \uFDD0c \uDBFF\uDFFFd"}},
+                    {"id": {"kind": "youtube#video", "videoId": "controlChar"},
+                     "snippet": {"title": "bell\u0007 escape\u001b[31m next\u0085line"}},
+                    {"id": {"kind": "youtube#video", "videoId": "markupTitle"},
+                     "snippet": {"title": "</title><entry>&amp;lt;x&gt;"}}]})");
             if (token.empty()) return Json(out, GatewayFixture("youtube-search-angular-aggrid.json"));
             if (token == "CDIQAA") return Json(out, GatewayFixture("youtube-search-rn-video-app.json"));
             if (token == "CAoQAA") return Json(out, GatewayFixture("youtube-search-thinkful.json"));
@@ -129,6 +139,12 @@ private:
                 return true;
             case Mode::NotJson: out.set_content("<html>a login page</html>", "text/html"); return true;
             case Mode::Oversized: out.set_content(std::string(6u << 20, ' '), "application/json"); return true;
+            case Mode::ForgedReason:
+                // A reason that would forge a line of the log, and go on for 300 KB.
+                out.status = 400;
+                Json(out, R"({"error": {"errors": [{"reason": "badRequest\nqen-gateway: forged line)" +
+                              std::string(300'000, 'x') + R"("}]}})");
+                return true;
             case Mode::Slow:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1500));
                 Json(out, "[]");
