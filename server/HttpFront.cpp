@@ -92,24 +92,21 @@ public:
         return static_cast<ssize_t>(size);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getpeername(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
-        ip = AddressOf(address);
-        port = PortOf(address);
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
-        ip = AddressOf(address);
-        port = PortOf(address);
-    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { EndOf(getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { EndOf(getsockname, ip, port); }
     socket_t socket() const override { return socket_; }
 
 private:
     enum class Ready { Yes, No };
+
+    // The address and port of one end of the connection (getpeername or getsockname).
+    void EndOf(int (*name)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (name(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
+        ip = AddressOf(address);
+        port = PortOf(address);
+    }
 
     void BeginRequest() {
         deadline_ = Clock::now() + limits_.requestDeadline;
