@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include "app/CommandLine.h"
@@ -28,15 +27,6 @@ namespace {
 
 constexpr const char* kWaitingPage =
     "<DIV align=center><FONT face=Verdana size=3><BR><BR><BR><BR><BR>Loading Data - Please Wait</DIV>";
-
-// A settings name ending in " Plumtreegallant" keeps its settings under the name without it.
-std::string SectionName(std::string settingsName) {
-    constexpr std::string_view kSuffix = " Plumtreegallant";
-    if (settingsName.size() >= kSuffix.size() &&
-        std::string_view(settingsName).substr(settingsName.size() - kSuffix.size()) == kSuffix)
-        settingsName.resize(settingsName.size() - kSuffix.size());
-    return settingsName;
-}
 
 // Anything at that name, even a link that leads nowhere.
 bool NameTaken(const Path& path) {
@@ -73,7 +63,7 @@ bool Application::Start(const std::vector<std::string>& args) {
     if (!source) return false;
     packageWork_.Start(*source, package_, site_);
     if (!PackageStepPassed(PackageWork::Step::Opened)) return false;
-    session_.ProductKey = SectionName(package_.SettingsName);
+    session_.ProductKey = SettingsSectionOf(package_.SettingsName);
     if (!package_.Title.empty()) ui.SetApplicationName(package_.Title);
     const UserDataPlace place = ChooseUserDataPlace(UserDataPathOf(*source), session_.ProductKey, system);
     session_.UserDataPath = place.file;

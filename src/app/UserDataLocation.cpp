@@ -1,6 +1,7 @@
 #include "app/UserDataLocation.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/UserFolders.h"
@@ -26,6 +27,12 @@ bool IsFile(const Path& path) {
 }
 
 }  // namespace
+
+std::string SettingsSectionOf(std::string settingsName) {
+    constexpr std::string_view kSuffix = " Plumtreegallant";
+    if (settingsName.ends_with(kSuffix)) settingsName.resize(settingsName.size() - kSuffix.size());
+    return settingsName;
+}
 
 UserDataPlace ChooseUserDataPlace(const Path& besidePackage, const std::string& settingsName, System& system) {
     const Path beside = AdjustUserDataPath(besidePackage);

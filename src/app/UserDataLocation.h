@@ -9,6 +9,10 @@ namespace qen {
 
 class System;
 
+// The settings section, and so the folders, of a package's settings name: one ending in
+// " Plumtreegallant" keeps its settings under the name without it.
+std::string SettingsSectionOf(std::string settingsName);
+
 // Where this user's runs keep the data of one package.
 struct UserDataPlace {
     Path file;                  // the ".lum" read at start and saved at exit; its lock stands beside it
@@ -17,7 +21,7 @@ struct UserDataPlace {
 };
 
 // `besidePackage` is the package's path (or the program's, when it carries the package) with
-// ".lum". The data stays there when this user can save there: its folder is writable, or
+// ".lum"; `settingsName` its settings section. The data stays there when this user can save there: its folder is writable, or
 // the ".lum" there is a link into a writable folder. Otherwise (a package the system
 // installed) it goes under the same name into UserDataFolder(settingsName), and a ".lum"
 // shipped beside the package is that file's starting content. The renamed-copy rule of

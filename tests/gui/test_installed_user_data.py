@@ -1,8 +1,8 @@
 """An installed copy, run by an ordinary user: a package in a folder only root may write,
 opened by QenRuntime, and a program bound to it (the README's distributor recipe) in such a
 folder. A note and a playlist entry made in the window survive Ctrl+Q and a restart, in the
-user's own data folder; nothing is written beside the package. A .lum shipped beside the
-package is the user's starting data."""
+user's own data folder, which `qen-data where` names; nothing is written beside the package.
+A .lum shipped beside the package is the user's starting data."""
 import json
 import os
 import subprocess
@@ -21,6 +21,13 @@ def key(name):
 def qen_data(args, *command, stdin=None):
     tool = os.path.join(args.build_dir, "tools", "qen-data", "qen-data")
     return subprocess.run([tool, *command], input=stdin, capture_output=True, text=True, check=True).stdout
+
+
+def where(runtime, args, package_or_program):
+    """What `qen-data where` tells the user who runs it."""
+    tool = os.path.join(args.build_dir, "tools", "qen-data", "qen-data")
+    return subprocess.run([*runtime.command_prefix, tool, "where", package_or_program], env=runtime.environment(),
+                          capture_output=True, text=True, check=True).stdout.strip()
 
 
 def system_folder(runtime, name):
@@ -102,6 +109,7 @@ def scenario(args):
             runtime.wait_for_page_text(SHIPPED_NOTE)
             use_and_quit(runtime, videos[0], "Sit before dinner")
             lum = os.path.join(runtime.home, ".local", "share", "QenRuntime", "DogTraining.lum")
+            check(where(runtime, args, package) == lum, f"qen-data where says {where(runtime, args, package)}")
             check_kept(runtime, args, lum, videos[0], [SHIPPED_NOTE, "Sit before dinner"], package)
             check(sorted(os.listdir(share)) == ["DogTraining.lum", "DogTraining.qen"],
                   f"something was written beside the package: {os.listdir(share)}")
@@ -113,6 +121,7 @@ def scenario(args):
             runtime.wait_for_page_text(DEMO_HELP_HEADING)
             use_and_quit(runtime, videos[1], "Heel on the left")
             lum = os.path.join(runtime.home, ".local", "share", "DogTrainingAcademy", "DogTrainingAcademy.lum")
+            check(where(runtime, args, branded) == lum, f"qen-data where says {where(runtime, args, branded)}")
             check_kept(runtime, args, lum, videos[1], ["Heel on the left"])
             check(os.listdir(bin_folder) == ["DogTrainingAcademy"],
                   f"something was written beside the program: {os.listdir(bin_folder)}")

@@ -1,4 +1,4 @@
-// The qen-data command line: export, import, check and salvage.
+// The qen-data command line: export, import, check, salvage and where.
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -7,7 +7,9 @@
 
 #include "common/CommandLineTool.h"
 #include "files/FileIO.h"
+#include "platform/posix/PosixSystem.h"
 #include "qen-data/QenData.h"
+#include "qen-data/QenDataWhere.h"
 #include "store/UserDataFile.h"
 
 namespace qen::qendata {
@@ -18,6 +20,7 @@ const char* const kQenDataUsage =
     "                                            read it from standard input)\n"
     "       qen-data check FILE.lum              say whether the file is sound or where it breaks\n"
     "       qen-data salvage FILE.lum OUT.lum    write what still reads of a damaged file to a new one\n"
+    "       qen-data where PACKAGE|PROGRAM       print the .lum file the program uses for this user\n"
     "       qen-data --help | --version\n"
     "FILE.lum is replaced whole or not at all; salvage never writes over the damaged file\n"
     "check finds a file cut short, a count out of range, a text running past the end and a\n"
@@ -81,7 +84,7 @@ int RunCommand(const CommandLineTool& tool, const std::vector<std::string>& args
         const char* name;
         std::size_t files;
     };
-    static constexpr Command kCommands[] = {{"export", 1}, {"import", 2}, {"check", 1}, {"salvage", 2}};
+    static constexpr Command kCommands[] = {{"export", 1}, {"import", 2}, {"check", 1}, {"salvage", 2}, {"where", 1}};
     const std::string& name = args[0];
     const Command* command = nullptr;
     for (const Command& known : kCommands)
@@ -91,6 +94,10 @@ int RunCommand(const CommandLineTool& tool, const std::vector<std::string>& args
         return tool.UsageError(name + " takes " + (command->files == 1 ? "one file" : "two files"));
 
     const std::string& from = args[1];
+    if (name == "where") {
+        PosixSystem system;
+        return Where(tool, from, system);
+    }
     if (name == "import" && from == kStandardInput) {
         const std::optional<std::string> json = ReadAllInput(in, kMaxReadableFileSize);
         if (!json) return tool.Error(tool::kUsageOrFile, "cannot read standard input: it is too large");
