@@ -297,6 +297,15 @@ class Runtime:
         link = self.find("link", text, timeout=timeout)
         self.activate(link)
 
+    def add_note(self, title):
+        """Creates a note with this title from the notepad page and waits for it there."""
+        self.click_link("Notepad")
+        self.click_link_containing("Click here to create a new note")
+        dialog = self.window_titled("Notepad")
+        self.type_into(self.edits(dialog)[0], title)
+        self.press(dialog, "Save")
+        self.wait_for_page_text(title)
+
     def click_menu(self, caption):
         self.activate(self.find("menu item", caption))
 

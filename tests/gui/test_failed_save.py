@@ -11,7 +11,7 @@ import shutil
 import signal
 
 from harness import DEMO_HELP_HEADING, build_demo_package, check, run_scenario, session, unprivileged
-from test_installed_user_data import add_note, qen_data, system_folder
+from test_installed_user_data import qen_data, system_folder
 
 SAVE_FAILED = 3
 START_FAILED = 2
@@ -47,7 +47,7 @@ def scenario(args):
         lum = os.path.join(folder, "DogTraining.lum")
 
         runtime.start_on_help_page(package)
-        add_note(runtime, "Kept aside")
+        runtime.add_note("Kept aside")
         block(folder)
         runtime.press_close_box("Dog Training Academy")
         message = runtime.wait_for_dialog("Your changes could not be saved to " + lum)
@@ -74,7 +74,7 @@ def scenario(args):
         # A logout or kill: nobody is there to read a message box.
         runtime.start(package)
         runtime.wait_for_page_text(DEMO_HELP_HEADING)
-        add_note(runtime, "Written at logout")
+        runtime.add_note("Written at logout")
         block(folder)
         runtime.process.send_signal(signal.SIGTERM)
         check(runtime.wait_exit() == SAVE_FAILED, "a failed save at SIGTERM did not end with its code")

@@ -7,9 +7,8 @@ import json
 import os
 import subprocess
 
-from harness import (
-    DEMO_HELP_HEADING, build_demo_package, check, feedsim, run_scenario, session, unprivileged, wait_until)
-from test_videos import add_to_playlist, answer_message, heading, niche_videos
+from harness import DEMO_HELP_HEADING, build_demo_package, check, feedsim, run_scenario, session, unprivileged
+from test_videos import add_to_playlist, answer_message, niche_videos
 
 SHIPPED_NOTE = "Shipped by the distributor"
 
@@ -38,15 +37,6 @@ def system_folder(runtime, name):
     return folder
 
 
-def add_note(runtime, title):
-    runtime.click_link("Notepad")
-    runtime.click_link_containing("Click here to create a new note")
-    dialog = runtime.window_titled("Notepad")
-    runtime.type_into(runtime.edits(dialog)[0], title)
-    runtime.press(dialog, "Save")
-    runtime.wait_for_page_text(title)
-
-
 def fetch_and_add_to_playlist(runtime, video):
     runtime.click_link("Videos")
     answer_message(runtime, "The software will now fetch the latest videos from YouTube")
@@ -57,7 +47,7 @@ def fetch_and_add_to_playlist(runtime, video):
 
 def use_and_quit(runtime, video, note):
     """Types a note and adds a video to the playlist, then quits with Ctrl+Q."""
-    add_note(runtime, note)
+    runtime.add_note(note)
     fetch_and_add_to_playlist(runtime, video)
     key("ctrl+q")
     code = runtime.wait_exit()
