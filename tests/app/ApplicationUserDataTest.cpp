@@ -64,6 +64,20 @@ TEST_F(InstalledPackageTest, TheUsersDataLivesInTheirOwnFolderStartingFromWhatWa
     next.Shutdown(0);
 }
 
+// A restore restarts the program on what finds the package again: the data file in the
+// user's folder has no package beside it.
+TEST_F(InstalledPackageTest, ARestoreRestartsOnThePackage) {
+    ASSERT_TRUE(app.Start({exe.Bytes()}));
+    WriteFile(dataHome / "restored.lum", Image("restored"));
+    try {
+        app.backups().RestoreFrom(dataHome / "restored.lum");
+        FAIL() << "the program did not restart";
+    } catch (const test::ProcessReplaced& restarted) {
+        EXPECT_EQ(restarted.args, (std::vector<std::string>{"QenRuntime", (program / "QenRuntime.qen").Bytes()}));
+    }
+    EXPECT_EQ(ReadFile(UserFolder() / "QenRuntime.lum"), Image("restored"));
+}
+
 // Another user's folder, or a link, could show or change the user's notes.
 TEST_F(InstalledPackageTest, ADataFolderThatIsNotTheUsersOwnEndsStartUpAndSaysWhy) {
     test::TempDir elsewhere;
