@@ -64,6 +64,21 @@ TEST_F(InstalledPackageTest, TheUsersDataLivesInTheirOwnFolderStartingFromWhatWa
     next.Shutdown(0);
 }
 
+// A damaged file in the user's folder is kept aside there, as it would be beside the package.
+TEST_F(InstalledPackageTest, ADamagedFileInTheUsersFolderIsKeptAsideThere) {
+    test::MakeFolders(UserFolder());
+    WriteFile(UserFolder() / "QenRuntime.lum", "junk");
+    ASSERT_TRUE(app.Start({exe.Bytes()}));
+    ASSERT_EQ(platform.fakeUi.Texts().size(), 1u);
+    const Path aside(UserFolder().Bytes() + "QenRuntime.lum.damaged-" +
+                     platform.fakeSystem.FormatLocalTime(platform.fakeSystem.now, "%Y%m%d-%H%M%S"));
+    EXPECT_NE(platform.fakeUi.Texts()[0].find("was kept as " + aside.Bytes()), std::string::npos)
+        << platform.fakeUi.Texts()[0];
+    EXPECT_EQ(ReadFile(aside), "junk");
+    app.session().ReadyToSave = false;
+    app.Shutdown(0);
+}
+
 // A restore restarts the program on what finds the package again: the data file in the
 // user's folder has no package beside it.
 TEST_F(InstalledPackageTest, ARestoreRestartsOnThePackage) {
