@@ -6,15 +6,33 @@
 
 namespace qen {
 
+// A navigation, or a page's request for a new window, as the window reports it before it
+// happens.
+struct Navigation {
+    // Who asked: the page (a click, a script, a server's redirect) or the program (Navigate).
+    enum class Origin { Page, Program };
+    // Which frame asked: the main frame, a frame inside its page (an advert, a video player),
+    // or one the view cannot tell. A view knows the frame of the user's clicks and keys that
+    // it can place; a page's script it may not.
+    enum class Frame { Main, Sub, Unknown };
+
+    std::string address;  // the full address; a file address arrives as a plain local path
+    Origin origin = Origin::Page;
+    Frame frame = Frame::Unknown;
+    // The user's click or key started it; a script, a timer or a redirect did not.
+    bool byUser = false;
+};
+
 // Events the window hands to the logic, all on the user-interface thread.
 class ViewEvents {
 public:
     virtual ~ViewEvents() = default;
-    // Who asked for a navigation: the page (a click, a script) or the program (Navigate).
-    enum class Origin { Page, Program };
-    // Every navigation, with the full address, before it happens. A file address
-    // arrives as a plain local path. Returns true to cancel the navigation.
-    virtual bool OnBeforeNavigate(const std::string& address, Origin origin) = 0;
+    // Every navigation of every frame, before it happens. Returns true to cancel it.
+    virtual bool OnBeforeNavigate(const Navigation& navigation) = 0;
+    // A page asks for a new window (window.open, document.open with a window name, a link or
+    // form with a target of its own). There is only the one view: true shows the address in
+    // it, false refuses the window. The window itself is never made.
+    virtual bool OnNewWindow(const Navigation& navigation) = 0;
     virtual void OnTimer(int timerId) = 0;
     virtual void OnMenuCommand(MenuCommand command) = 0;
 };

@@ -22,14 +22,17 @@ public:
 
     // While a download waits, messages are handled, so a click, a timer or a menu command
     // can arrive; none may start another download or change what the waiting one will
-    // show. A click is refused, a timer waits for the download (it starts again), and a
-    // menu command is dropped. A page the program itself asked for (the first page, while
-    // start-up looks for a new version) waits too, and is shown once the download is over.
-    // This is the one place that keeps it so.
-    bool OnBeforeNavigate(const std::string& address, Origin origin) override {
-        if (!DownloadUnderWay()) return links_.OnBeforeNavigate(address);
-        if (origin == Origin::Program) deferred_.DeferNavigation(address);
+    // show. A click is refused, as is a page's request for a window, a timer waits for the
+    // download (it starts again), and a menu command is dropped. A page the program itself
+    // asked for (the first page, while start-up looks for a new version) waits too, and is
+    // shown once the download is over. This is the one place that keeps it so.
+    bool OnBeforeNavigate(const Navigation& navigation) override {
+        if (!DownloadUnderWay()) return links_.OnBeforeNavigate(navigation);
+        if (navigation.origin == Navigation::Origin::Program) deferred_.DeferNavigation(navigation.address);
         return true;
+    }
+    bool OnNewWindow(const Navigation& navigation) override {
+        return !DownloadUnderWay() && links_.OnNewWindow(navigation);
     }
     void OnTimer(int timerId) override {
         if (DownloadUnderWay())

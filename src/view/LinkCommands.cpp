@@ -49,31 +49,35 @@ LinkCommands::LinkCommands(Platform& platform, NoteDialogs& noteDialogs, Address
       edits_(platform.ui(), store, videos.RunState(), platform.settings(), session) {}
 
 // Tried in order; the first that matches wins. One that matches an address from where it
-// may not run refuses it.
+// may not run, or asked for by whom it may not run for, refuses it.
 std::span<const LinkCommands::Command> LinkCommands::Table() {
     using M = Match;
     using F = From;
+    using A = Asker;
     static constexpr Command kCommands[] = {
-        {0, M::ForeignScheme, "", F::Anywhere, &LinkCommands::Refuse},
-        {1, M::LaunchAddress, "", F::OwnPage, &LinkCommands::LaunchFromWorkFolder},
-        {2, M::ProgramFile, ".exe", F::OwnPage, &LinkCommands::StartLinkedProgram},
-        {3, M::OutsideWeb, "", F::Anywhere, &LinkCommands::OpenOutside},
-        {4, M::LocalPage, page::kFirstVideos, F::WorkFolder, &LinkCommands::ShowVideos},
-        {5, M::LocalPage, link::kLatestVideos, F::OwnWorkFolder, &LinkCommands::GetLatestVideos},
-        {6, M::LocalPage, page::kFirstPlaylist, F::WorkFolder, &LinkCommands::ShowPlaylist},
-        {7, M::LocalPage, link::kWipePlaylist, F::OwnWorkFolder, &LinkCommands::WipePlaylist},
-        {8, M::LocalPage, link::kGoBack, F::OwnWorkFolder, &LinkCommands::GoBackLater},
-        {9, M::Command, link::kAddToPlaylist, F::OwnWorkFolder, &LinkCommands::AddVideoToPlaylist},
-        {10, M::Command, link::kSaveArticle, F::OwnWorkFolder, &LinkCommands::SaveArticle},
-        {11, M::Command, link::kUnsaveArticle, F::OwnWorkFolder, &LinkCommands::UnsaveArticle},
-        {12, M::Command, link::kWatchVideo, F::OwnWorkFolder, &LinkCommands::WatchOnVideoSite},
-        {13, M::Command, link::kRelated, F::OwnWorkFolder, &LinkCommands::ShowRelatedVideos},
-        {14, M::Command, link::kDelete, F::OwnWorkFolder, &LinkCommands::DeleteVideo},
-        {15, M::Command, link::kNote, F::OwnWorkFolder, &LinkCommands::EditNoteLink},
-        {16, M::Command, link::kDiaryEntry, F::OwnWorkFolder, &LinkCommands::EditDiaryLink},
-        {17, M::Command, link::kOpenArticle, F::OwnWorkFolder, &LinkCommands::OpenArticle},
-        {18, M::LocalPage, page::kArticles, F::WorkFolder, &LinkCommands::ShowArticles},
-        {19, M::Anything, "", F::Anywhere, &LinkCommands::Allow},
+        {0, M::ForeignScheme, "", F::Anywhere, A::Anyone, &LinkCommands::Refuse},
+        {1, M::LaunchAddress, "", F::OwnPage, A::UserInMainFrame, &LinkCommands::LaunchFromWorkFolder},
+        {2, M::ProgramFile, ".exe", F::OwnPage, A::UserInMainFrame, &LinkCommands::StartLinkedProgram},
+        {3, M::OutsideWeb, "", F::Anywhere, A::User, &LinkCommands::OpenOutside},
+        {4, M::LocalPage, page::kFirstVideos, F::WorkFolder, A::NoSubFrame, &LinkCommands::ShowVideos},
+        {5, M::LocalPage, link::kLatestVideos, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::GetLatestVideos},
+        {6, M::LocalPage, page::kFirstPlaylist, F::WorkFolder, A::NoSubFrame, &LinkCommands::ShowPlaylist},
+        {7, M::LocalPage, link::kWipePlaylist, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::WipePlaylist},
+        {8, M::LocalPage, link::kGoBack, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::GoBackLater},
+        {9, M::Command, link::kAddToPlaylist, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::AddVideoToPlaylist},
+        {10, M::Command, link::kSaveArticle, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::SaveArticle},
+        {11, M::Command, link::kUnsaveArticle, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::UnsaveArticle},
+        {12, M::Command, link::kWatchVideo, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::WatchOnVideoSite},
+        {13, M::Command, link::kRelated, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::ShowRelatedVideos},
+        {14, M::Command, link::kDelete, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::DeleteVideo},
+        {15, M::Command, link::kNote, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::EditNoteLink},
+        {16, M::Command, link::kDiaryEntry, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::EditDiaryLink},
+        {17, M::Command, link::kOpenArticle, F::OwnWorkFolder, A::NoSubFrame, &LinkCommands::OpenArticle},
+        {18, M::LocalPage, page::kArticles, F::WorkFolder, A::NoSubFrame, &LinkCommands::ShowArticles},
+        // The last row takes anything else: a web page stays inside, in whichever frame asked
+        // for it; any other local page only outside frames.
+        {19, M::Web, "", F::Anywhere, A::Anyone, &LinkCommands::Allow},
+        {19, M::Anything, "", F::Anywhere, A::NoSubFrame, &LinkCommands::Allow},
     };
     return kCommands;
 }
@@ -96,6 +100,8 @@ bool LinkCommands::Matches(const Command& command, const std::string& address, s
             return IsLocalPage(address, command.name);
         case Match::Command:
             return ParseLinkCommand(address, command.name, argument);
+        case Match::Web:
+            return IsWebAddress(address);
         case Match::Anything:
             return true;
     }
@@ -119,22 +125,56 @@ bool LinkCommands::ComesFrom(From from, const std::string& address) const {
     return false;
 }
 
-const LinkCommands::Command& LinkCommands::Find(const std::string& address, std::string& argument) {
+// A frame inside the page (an advert, a video player) is never the user: it may load web
+// pages inside itself, and send the user's click on an outside address to the browser.
+// Programs start only on the user's click in the main frame's page. A file address needs
+// no click: the view lets no page from the network ask for one, so a navigation it cannot
+// place comes from one of the program's own pages (their scripts go to their pseudo-links).
+bool LinkCommands::AskedBy(Asker asker, const Navigation& navigation) {
+    using Frame = Navigation::Frame;
+    if (navigation.origin == Navigation::Origin::Program) return true;
+    switch (asker) {
+        case Asker::Anyone:
+            return true;
+        case Asker::NoSubFrame:
+            return navigation.frame != Frame::Sub;
+        case Asker::User:
+            return navigation.byUser;
+        case Asker::UserInMainFrame:
+            return navigation.byUser && navigation.frame == Frame::Main;
+    }
+    return false;
+}
+
+const LinkCommands::Command& LinkCommands::Find(const Navigation& navigation, std::string& argument) {
     std::span<const Command> commands = Table();
-    for (const Command& command : commands)
-        if (Matches(command, address, argument)) return ComesFrom(command.from, address) ? command : commands.front();
-    return commands.back();
+    for (const Command& command : commands) {
+        if (!Matches(command, navigation.address, argument)) continue;
+        const bool mayRun = ComesFrom(command.from, navigation.address) && AskedBy(command.asker, navigation);
+        return mayRun ? command : commands.front();
+    }
+    return commands.front();
 }
 
-int LinkCommands::MatchingCommand(const std::string& address) {
+int LinkCommands::MatchingCommand(const Navigation& navigation) {
     std::string argument;
-    return Find(address, argument).number;
+    return Find(navigation, argument).number;
 }
 
-bool LinkCommands::OnBeforeNavigate(const std::string& address) {
+bool LinkCommands::OnBeforeNavigate(const Navigation& navigation) {
     std::string argument;
-    const Command& command = Find(address, argument);
-    return (this->*command.action)(address, argument);
+    const Command& command = Find(navigation, argument);
+    return (this->*command.action)(navigation.address, argument);
+}
+
+bool LinkCommands::OnNewWindow(const Navigation& navigation) {
+    // A page from the network can ask for a window on a file address, which it may not
+    // navigate to: a request the view cannot place counts as a frame's.
+    Navigation request = navigation;
+    if (request.frame == Navigation::Frame::Unknown) request.frame = Navigation::Frame::Sub;
+    const bool cancelled = OnBeforeNavigate(request);
+    // Only the user's click in the main frame's page takes the view to the address.
+    return !cancelled && request.byUser && request.frame == Navigation::Frame::Main;
 }
 
 std::string LinkCommands::CurrentPage() const {

@@ -16,6 +16,7 @@ class VideoCatalogue;
 struct LinkOutcome;
 class DeferredActions;
 class MainView;
+struct Navigation;
 class NoteDialogs;
 class Platform;
 class VideoStore;
@@ -30,14 +31,17 @@ public:
     void Attach(MainView* window) { window_ = window; }
 
     // Runs the first command that matches; true cancels the navigation.
-    bool OnBeforeNavigate(const std::string& address);
-    // Number of the command that takes `address` (the last one takes anything); 0 for an
-    // address refused outright.
-    int MatchingCommand(const std::string& address);
+    bool OnBeforeNavigate(const Navigation& navigation);
+    // A page's request for a new window goes through the same table; true shows the address
+    // in the view instead, false refuses the window.
+    bool OnNewWindow(const Navigation& navigation);
+    // Number of the command that takes the navigation (the last one takes anything); 0 for
+    // one refused outright.
+    int MatchingCommand(const Navigation& navigation);
 
 private:
     using Action = bool (LinkCommands::*)(const std::string& address, const std::string& argument);
-    enum class Match { ForeignScheme, LaunchAddress, ProgramFile, OutsideWeb, LocalPage, Command, Anything };
+    enum class Match { ForeignScheme, LaunchAddress, ProgramFile, OutsideWeb, LocalPage, Command, Web, Anything };
     // Where an address must come from for its command to run.
     enum class From {
         Anywhere,
@@ -45,17 +49,26 @@ private:
         WorkFolder,      // a file of the work folder, from any page (Back and Home go there)
         OwnWorkFolder,   // both: a pseudo-link of one of the program's pages
     };
+    // Who must have asked for a command to run. The program itself may ask for anything.
+    enum class Asker {
+        Anyone,
+        NoSubFrame,       // not a frame inside the page
+        User,             // the user's click or key, in the page or in a frame inside it
+        UserInMainFrame,  // the user's click or key in the main frame's page
+    };
     struct Command {
         int number;
         Match match;
         const char* name;  // page name or prefix
         From from;
+        Asker asker;
         Action action;     // true cancels the navigation
     };
     static std::span<const Command> Table();
     bool Matches(const Command& command, const std::string& address, std::string& argument);
     bool ComesFrom(From from, const std::string& address) const;
-    const Command& Find(const std::string& address, std::string& argument);
+    static bool AskedBy(Asker asker, const Navigation& navigation);
+    const Command& Find(const Navigation& navigation, std::string& argument);
 
     bool Refuse(const std::string&, const std::string&);
     bool LaunchFromWorkFolder(const std::string& address, const std::string&);

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/Navigations.h"
 #include "fakes/StartUpFolders.h"
 #include "fakes/TempDir.h"
 #include "fakes/TestPackages.h"
@@ -13,6 +14,7 @@
 namespace qen {
 namespace {
 
+using test::Click;
 using test::ReadFile;
 using test::WriteFile;
 
@@ -44,8 +46,8 @@ TEST_F(NotesStartUpTest, PagesAreWrittenAtStartUpAndTheirDataSurvivesARestart) {
             state.shownDate = "14/11/2023";
             return decide(EditButton::Save, state);
         };
-        app.view().OnBeforeNavigate((app.session().WorkFolder / "notepad_new.html").Bytes(), ViewEvents::Origin::Page);
-        app.view().OnBeforeNavigate((app.session().WorkFolder / "diary_new.html").Bytes(), ViewEvents::Origin::Page);
+        app.view().OnBeforeNavigate(Click((app.session().WorkFolder / "notepad_new.html").Bytes()));
+        app.view().OnBeforeNavigate(Click((app.session().WorkFolder / "diary_new.html").Bytes()));
         EXPECT_TRUE(platform.fakeUi.messages.empty()) << platform.fakeUi.messages[0].text;
         app.Shutdown(0);
     }

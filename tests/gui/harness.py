@@ -312,8 +312,12 @@ class Runtime:
     def click_menu_with_pointer(self, caption):
         """One ordinary click with the X pointer, as a user's mouse gives it: accessibility
         actions would bypass how the menu bar treats a quick press and release."""
-        item = self.find("menu item", caption)
-        box = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.click_with_pointer(self.find("menu item", caption))
+
+    @staticmethod
+    def click_with_pointer(node):
+        """One ordinary click with the X pointer in the middle of `node`."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = box.x + box.width // 2, box.y + box.height // 2
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 

@@ -9,6 +9,7 @@
 #include "base/Session.h"
 #include "fakes/EndpointVariables.h"
 #include "fakes/FakePlatform.h"
+#include "fakes/Navigations.h"
 #include "fakes/TempDir.h"
 #include "package/ContentSite.h"
 #include "store/VideoStore.h"

@@ -63,27 +63,43 @@ void MainFrame::CreateWebView() {
     web_->EnableContextMenu(false);
     web_->SetZoomType(wxWEBVIEW_ZOOM_TYPE_LAYOUT);
     PrepareWebView(*web_);
+    navigations_ = WebKitNavigations::TakeOver(*web_, *this);
+    if (navigations_) return;
     web_->Bind(wxEVT_WEBVIEW_NAVIGATING, &MainFrame::OnNavigating, this);
     web_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &MainFrame::OnNewWindow, this);
 }
 
-void MainFrame::OnNavigating(wxWebViewEvent& event) {
-    const wxString url = event.GetURL();
-    // Sub-frames and the initial blank document are not navigations of the page.
-    if (url == wxWebViewDefaultURLStr || url.StartsWith("about:")) return;
-    const std::string address = AddressFromUrl(url);
-    ViewEvents::Origin origin = ViewEvents::Origin::Page;
-    if (address == askedAddress_) {
-        origin = ViewEvents::Origin::Program;
+bool MainFrame::OnEngineNavigation(const EngineRequest& request) {
+    // The initial blank document, and a frame's empty one, are no navigation of a page.
+    if (request.url.starts_with("about:")) return false;
+    Navigation navigation{AddressOfViewUrl(request.url), Navigation::Origin::Page, request.frame, request.byUser};
+    if (!askedAddress_.empty() && navigation.address == askedAddress_) {
+        navigation.origin = Navigation::Origin::Program;
+        navigation.frame = Navigation::Frame::Main;
         askedAddress_.clear();
     }
-    if (events_.OnBeforeNavigate(address, origin)) event.Veto();
+    return events_.OnBeforeNavigate(navigation);
+}
+
+void MainFrame::OnEngineNewWindow(const EngineRequest& request) {
+    if (request.url.empty() || request.url.starts_with("about:")) return;
+    const Navigation navigation{AddressOfViewUrl(request.url), Navigation::Origin::Page, request.frame,
+                                request.byUser};
+    CallAfter([this, navigation] {
+        if (events_.OnNewWindow(navigation)) Navigate(navigation.address);
+    });
+}
+
+void MainFrame::OnNavigating(wxWebViewEvent& event) {
+    EngineRequest request;
+    request.url = PathFromWx(event.GetURL());
+    if (OnEngineNavigation(request)) event.Veto();
 }
 
 void MainFrame::OnNewWindow(wxWebViewEvent& event) {
-    // A page asking for a new window gets the address in this view, through the dispatcher,
-    // still as the page's own request.
-    web_->LoadURL(event.GetURL());
+    EngineRequest request;
+    request.url = PathFromWx(event.GetURL());
+    OnEngineNewWindow(request);
 }
 
 void MainFrame::Navigate(const std::string& address) {

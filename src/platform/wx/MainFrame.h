@@ -9,10 +9,11 @@
 #include <wx/webview.h>
 
 #include "platform/MainView.h"
+#include "platform/wx/WebKitNavigations.h"
 
 namespace qen {
 
-class MainFrame : public wxFrame, public MainView {
+class MainFrame : public wxFrame, public MainView, private EngineRequests {
 public:
     explicit MainFrame(ViewEvents& events);
 
@@ -41,6 +42,9 @@ public:
 private:
     void BuildMenuBar();
     void CreateWebView();
+    bool OnEngineNavigation(const EngineRequest& request) override;
+    void OnEngineNewWindow(const EngineRequest& request) override;
+    // Without the engine's own decisions: the toolkit's events, which tell no frame or click.
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
     void OnTimerEvent(wxTimerEvent& event);
@@ -50,6 +54,7 @@ private:
 
     ViewEvents& events_;
     wxWebView* web_ = nullptr;
+    std::unique_ptr<WebKitNavigations> navigations_;
     std::map<int, std::unique_ptr<wxTimer>> timers_;
     // The last address Navigate was given, until the browser asks about it: a navigation
     // the program asked for is told apart from the page's own.

@@ -1,27 +1,16 @@
 #include "platform/wx/WebViewSetup.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <vector>
 
 #include <wx/menu.h>
 #include <wx/webview.h>
 
+#include "platform/wx/EngineCalls.h"
+
 namespace qen {
 
 namespace {
-
-// The GTK and WebKit calls below are looked up in the libraries the toolkit has already
-// loaded, so the build needs none of their development headers. A missing symbol only
-// loses that refinement.
-template <typename Function>
-Function Lookup(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-constexpr const char* kWindowOpenScript =
-    "window.open = function(url) { if (url) { window.location.href = url; } return null; };";
 
 struct MenuActivation {
     std::function<void(int)> onCommand;
@@ -52,8 +41,6 @@ int OnButtonPress(void*, void* event, void* data) {
 }  // namespace
 
 void PrepareWebView(wxWebView& web) {
-    web.AddUserScript(kWindowOpenScript, wxWEBVIEW_INJECT_AT_DOCUMENT_START);
-
     using GetSettings = void* (*)(void*);
     using SetCharset = void (*)(void*, const char*);
     auto getSettings = Lookup<GetSettings>("webkit_web_view_get_settings");
@@ -65,8 +52,7 @@ void PrepareWebView(wxWebView& web) {
 
 void ActivateTopLevelMenus(wxMenuBar* bar, std::function<void(int index)> onCommand) {
     using SetSubmenu = void (*)(void*, void*);
-    using Callback = void (*)();  // the toolkit's generic callback type
-    using Connect = unsigned long (*)(void*, const char*, Callback, void*, void*, int);
+    using Connect = unsigned long (*)(void*, const char*, SignalCallback, void*, void*, int);
     auto setSubmenu = Lookup<SetSubmenu>("gtk_menu_item_set_submenu");
     auto connect = Lookup<Connect>("g_signal_connect_data");
     if (!setSubmenu || !connect) return;
@@ -78,9 +64,9 @@ void ActivateTopLevelMenus(wxMenuBar* bar, std::function<void(int index)> onComm
         activations.push_back(std::make_unique<MenuActivation>(MenuActivation{onCommand, static_cast<int>(i)}));
         setSubmenu(menu->m_owner, nullptr);
         // The keyboard (F10, arrows, Enter) activates; the mouse presses.
-        connect(menu->m_owner, "activate", reinterpret_cast<Callback>(&OnActivate), activations.back().get(),
+        connect(menu->m_owner, "activate", reinterpret_cast<SignalCallback>(&OnActivate), activations.back().get(),
                 nullptr, 0);
-        connect(menu->m_owner, "button-press-event", reinterpret_cast<Callback>(&OnButtonPress),
+        connect(menu->m_owner, "button-press-event", reinterpret_cast<SignalCallback>(&OnButtonPress),
                 activations.back().get(), nullptr, 0);
     }
 }

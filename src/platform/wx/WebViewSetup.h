@@ -7,8 +7,7 @@ class wxMenuBar;
 
 namespace qen {
 
-// Pages without a charset of their own are read as windows-1252, and window.open()
-// (which would abort the browser process) becomes a plain navigation the dispatcher sees.
+// Pages without a charset of their own are read as windows-1252.
 void PrepareWebView(wxWebView& web);
 
 // Makes each top-level caption a command of its own: one click runs it, no drop-down opens.
