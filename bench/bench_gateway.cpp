@@ -27,7 +27,7 @@
 #include "KeywordRun.h"
 #include "SideBySide.h"
 #include "feedsim/FeedSimServer.h"
-#include "qen-gateway/GatewayServer.h"
+#include "server/GatewayServer.h"
 
 extern char** environ;
 
@@ -48,7 +48,7 @@ public:
     Gateway(qen::test::FakeVideoService& service, const std::string& folder) {
         qen::gateway::GatewayOptions options;
         options.source = "invidious";
-        options.instance = service.InvidiousInstance();
+        options.sourceOptions = {{"--instance", service.InvidiousInstance()}};
         options.port = 0;
         options.cacheDir = qen::Path(folder + "/gateway-cache");
         server_ = std::make_unique<qen::gateway::GatewayServer>(options, log_);

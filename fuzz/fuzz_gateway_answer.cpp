@@ -6,19 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "feedsim/VideoFeeds.h"
-#include "qen-gateway/FeedDocument.h"
-#include "qen-gateway/ServiceAnswers.h"
+#include "feeds/VideoFeedForms.h"
+#include "server/videos/ServiceAnswers.h"
 
 namespace {
 
 void CheckFeed(const qen::gateway::ServicePage& page) {
     if (page.kind != qen::gateway::AnswerKind::Videos) return;
-    const std::string feed = qen::gateway::VideoFeed(page.videos, "gw.example:8080");
+    const std::string feed = qen::feeds::VideoFeedDocument(page.videos, "http://gw.example:8080");
     if (!feed.starts_with("<?xml")) std::abort();
     for (const auto& video : page.videos) {
-        if (!qen::feedsim::IsVideoId(video.id)) std::abort();
-        const std::string escaped = qen::gateway::EscapeXmlText(video.title);
+        if (!qen::feeds::IsVideoId(video.id)) std::abort();
+        const std::string escaped = qen::feeds::FeedElementText(video.title);
         if (escaped.find('<') != std::string::npos || escaped.find('>') != std::string::npos) std::abort();
         if (feed.find("<title>" + escaped + "</title><yt:videoid>" + video.id + "</yt:videoid>") == std::string::npos)
             std::abort();

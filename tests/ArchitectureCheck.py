@@ -1,7 +1,8 @@
 """Keeps the layering true: no include cycle between the folders of src/, no toolkit or
 system header outside the platform backends and main.cpp, no message box below the
 features (the network, file, package and data folders report what happened and never
-speak), and nothing outside the file module creates, removes or renames a file."""
+speak), nothing outside the file module creates, removes or renames a file, the feed
+forms stand on the lowest folders only, and the gateway (server/) links no simulator."""
 import collections
 import os
 import re
@@ -15,6 +16,11 @@ SILENT_FOLDERS = ("src/web/", "src/files/", "src/package/", "src/store/")
 FILE_CHANGES = re.compile(r'(std::filesystem|fs)::(create_director|create_symlink|create_hard_link|remove|rename|'
                           r'copy|permissions|resize_file)|#include "platform/FileCalls\.h"|filecalls::')
 FILE_MODULE = ("src/files/", "src/platform/")
+# Folders that may include only the folders named: the feed forms are shared with the tools
+# and the gateway, so they stand on the lowest floor.
+ONLY_ABOVE = {"feeds": {"base", "text"}}
+# What the gateway may take from tools/: the shared command-line handling, nothing else.
+SERVER_TOOLS = "tools/common/"
 
 
 def node_of(parts):
@@ -51,6 +57,21 @@ def main(source_dir):
                 target = node_of(include.split("/"))
                 if target and target != folder:
                     edges[folder].add(target)
+                if folder in ONLY_ABOVE and target and target != folder and target not in ONLY_ABOVE[folder]:
+                    below = " and ".join(f + "/" for f in sorted(ONLY_ABOVE[folder]))
+                    faults.append(f"{relative} includes {include}: {folder}/ builds on {below} only")
+
+    for root, _, files in os.walk(os.path.join(source_dir, "server")):
+        for name in files:
+            path = os.path.join(root, name)
+            relative = os.path.relpath(path, source_dir)
+            text = open(path, encoding="utf-8", errors="replace").read()
+            for include in re.findall(r'#include "([^"]+)"', text):
+                if include.startswith("feedsim/") or (include.startswith("tools/") and
+                                                      not include.startswith(SERVER_TOOLS)):
+                    faults.append(f"{relative} includes {include}: the gateway links no tool but {SERVER_TOOLS}")
+            if name == "CMakeLists.txt" and "feedsim" in text:
+                faults.append(f"{relative} links feedsim: the gateway builds and runs without the simulator")
 
     state = {}
 

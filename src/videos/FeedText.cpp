@@ -32,14 +32,6 @@ std::string NextKeyword(std::string& keywordList) {
     return line;
 }
 
-bool HoldsFeedDocument(std::string_view feedText) { return feedText.find("<?xml") != std::string_view::npos; }
-
-bool ReportsCallQuota(std::string_view feedText) {
-    for (std::string_view marker : {"<code>too_many_recent_calls</code>", "<domain>yt:quota</domain>", "<error>"})
-        if (feedText.find(marker) == std::string_view::npos) return false;
-    return true;
-}
-
 bool IsVideoIdText(std::string_view id) {
     for (char c : id)
         if (!IsIdCharacter(c)) return false;

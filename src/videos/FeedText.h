@@ -13,11 +13,6 @@ namespace qen {
 // text when no further non-blank line is left.
 std::string NextKeyword(std::string& keywordList);
 
-// A feed document at all: the answer holds "<?xml".
-bool HoldsFeedDocument(std::string_view feedText);
-// The service refuses because of its call quota: all three quota markers are present.
-bool ReportsCallQuota(std::string_view feedText);
-
 // Only IsIdCharacter letters: an id goes into page addresses and script calls, so nothing
 // else may come in from a feed.
 bool IsVideoIdText(std::string_view id);

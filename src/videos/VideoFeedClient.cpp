@@ -32,7 +32,7 @@ struct EntryFields {
 
 EntryFields ReadEntry(std::string_view entry, const char* referenceTag) {
     std::size_t at = 0;
-    const std::string_view title = ExtractTagContent(entry, "title", at);
+    const std::string_view title = ExtractTagContent(entry, feeds::kTitleElement, at);
     at = 0;
     return {title, ExtractTagContent(entry, referenceTag, at)};
 }
@@ -58,16 +58,13 @@ std::string QuotaMessage(const std::string& consequence) {
 
 std::string KeywordQueryAddress(const std::string& feedHost, const std::string& term, int startIndex,
                                 int sortOrder) {
-    std::string address = "http://" + feedHost + "/feeds/api/videos?q=" + term +
-                          "&start-index=" + std::to_string(startIndex) + "&max-results=" +
-                          std::to_string(VideoFeedClient::kBatchSize) + "&v=2&format=5";
-    if (sortOrder == 0) address += "&orderby=viewCount";
-    if (sortOrder == 1) address += "&orderby=published";
-    return address;
+    static constexpr feeds::Order kOrders[] = {feeds::Order::ViewCount, feeds::Order::Published,
+                                               feeds::Order::Relevance};
+    return "http://" + feedHost + feeds::KeywordQueryPath(term, startIndex, kOrders[std::clamp(sortOrder, 0, 2)]);
 }
 
 std::string RelatedVideosAddress(const std::string& feedHost, const std::string& videoId) {
-    return "http://" + feedHost + "/feeds/api/videos/" + videoId + "/related";
+    return "http://" + feedHost + feeds::RelatedVideosPath(videoId);
 }
 
 VideoFeedClient::VideoFeedClient(Fetcher& fetcher, VideoStore& store, std::string feedHost)
@@ -91,9 +88,9 @@ struct VideoFeedClient::KeywordRun {
 void VideoFeedClient::ReadKeywordEntries(const std::string& feedText, KeywordRun& run) {
     std::size_t position = 0;
     for (;;) {
-        const std::string_view entry = ExtractTagContent(feedText, "entry", position);
+        const std::string_view entry = ExtractTagContent(feedText, feeds::kEntryElement, position);
         if (entry.empty()) return;
-        const auto [title, id] = ReadEntry(entry, "yt:videoid");
+        const auto [title, id] = ReadEntry(entry, feeds::kVideoIdElement);
         if (!UsableVideo(id, title)) continue;
 
         const std::string idText(id);
@@ -146,11 +143,11 @@ KeywordFetch VideoFeedClient::FetchKeywordVideos(bool keep, std::string keywordL
         const std::string& feedText = fetched.text;
         if (cancel) return cancelled();
         const bool gotSomething = run.Found() > 0 || run.rejected > 0;
-        if (!HoldsFeedDocument(feedText)) {
+        if (!feeds::HoldsFeedDocument(feedText)) {
             if (gotSomething) break;
             return fail(FeedErrorMessage(kNoVideosFetched));
         }
-        if (ReportsCallQuota(feedText)) {
+        if (feeds::ReportsCallQuota(feedText)) {
             ended.quotaReached = true;
             if (gotSomething) break;
             return fail(QuotaMessage(kNoVideosFetched));
@@ -186,18 +183,18 @@ Outcome VideoFeedClient::FetchRelatedVideos(const std::string& videoId, std::vec
     FetchedText fetched = fetcher_.FetchFeedText(FetchChannel::Videos, RelatedVideosAddress(feedHost_, videoId));
     const std::string& feedText = fetched.text;
     if (feedText.empty()) return fetched.report ? Outcome::Failure({}) : std::move(fetched.report);
-    if (!HoldsFeedDocument(feedText))
+    if (!feeds::HoldsFeedDocument(feedText))
         return Outcome::Failure(
             FeedErrorMessage("The software was unable to fetch any related videos\n\nPlease try again later"));
-    if (ReportsCallQuota(feedText)) return Outcome::Failure(QuotaMessage(kNoVideosFetched));
+    if (feeds::ReportsCallQuota(feedText)) return Outcome::Failure(QuotaMessage(kNoVideosFetched));
 
     std::unordered_set<std::string> listed;
     for (const VideoEntry& video : related) listed.insert(video.id);
     std::size_t position = 0;
     while (related.size() < VideoRunState::kMaxRelatedVideos) {
-        const std::string_view entry = ExtractTagContent(feedText, "entry", position);
+        const std::string_view entry = ExtractTagContent(feedText, feeds::kEntryElement, position);
         if (entry.empty()) break;
-        const auto [title, reference] = ReadEntry(entry, "id");
+        const auto [title, reference] = ReadEntry(entry, feeds::kIdElement);
         if (reference.substr(0, 7) != "http://") continue;
         const std::size_t slash = reference.rfind('/');
         const std::string_view id = slash == std::string_view::npos ? reference : reference.substr(slash + 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Outcome.h"
+#include "feeds/VideoFeedForms.h"
 #include "store/VideoStore.h"
 #include "web/Fetcher.h"
 #include "web/SiteLabels.h"
@@ -47,8 +48,8 @@ struct KeywordFetch {
 
 class VideoFeedClient {
 public:
-    static constexpr int kBatchSize = 50;
-    static constexpr int kLastStartIndex = 1000;  // a term is asked from 1, 51, ... 951
+    static constexpr int kBatchSize = feeds::kBatchSize;
+    static constexpr int kLastStartIndex = feeds::kLastStartIndex;  // a term is asked from 1, 51, ... 951
     static constexpr int kMaxNewVideos = 1000;
 
     VideoFeedClient(Fetcher& fetcher, VideoStore& store, std::string feedHost);

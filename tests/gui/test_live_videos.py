@@ -9,7 +9,7 @@ import sys
 from harness import check, build_demo_package, feedsim, run_scenario, session, wait_until
 
 KEY = "AIzaGuiTestKey"
-# The recorded search pages of tests/tools/qen-gateway/fixtures, in the order of the chain.
+# The recorded search pages of tests/server/fixtures, in the order of the chain.
 VIDEOS = [
     ("-D0qKh3xwzU", "Minecraft Mais j'ai ajouté des armes à feu ! ( c'est ultra cheaté )"),
     ("3fumBcKC6RE", "Lil Wayne - John ft. Rick Ross (Explicit) (Official Music Video)"),
@@ -23,7 +23,7 @@ class Gateway:
         key_file = os.path.join(folder, "youtube.key")
         with open(key_file, "w") as f:
             f.write(KEY + "\n")
-        program = os.path.join(args.build_dir, "tools", "qen-gateway", "qen-gateway")
+        program = os.path.join(args.build_dir, "server", "qen-gateway")
         self.log = open(os.path.join(folder, "gateway.log"), "w")
         self.process = subprocess.Popen(
             [program, "--source", "youtube", "--key-file", key_file, "--api-base", service.youtube(),
@@ -39,7 +39,7 @@ class Gateway:
 
 
 def scenario(args):
-    sys.path.insert(0, os.path.join(args.source_dir, "tests", "tools", "qen-gateway"))
+    sys.path.insert(0, os.path.join(args.source_dir, "tests", "server"))
     from fake_video_service import FakeVideoService
 
     with session(args, "live_videos") as runtime:

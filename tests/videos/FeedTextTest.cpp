@@ -37,31 +37,6 @@ TEST(NextKeyword, TakesEachNonBlankLineAsATerm) {
     }
 }
 
-TEST(FeedMarkers, DocumentAndCallQuota) {
-    struct Case {
-        const char* name;
-        const char* text;
-        bool document;
-        bool quota;
-    };
-    const Case cases[] = {
-        {"feed", "<?xml version='1.0'?><feed/>", true, false},
-        {"not a feed", "<html>Service unavailable</html>", false, false},
-        {"nothing", "", false, false},
-        {"quota", "<?xml?><errors><error><domain>yt:quota</domain><code>too_many_recent_calls</code></error>", true,
-         true},
-        {"another error", "<?xml?><errors><error><domain>yt:service</domain><code>too_many_recent_calls</code>", true,
-         false},
-        {"markers in any order", "<code>too_many_recent_calls</code><error><domain>yt:quota</domain>", false, true},
-        {"upper case is not a marker", "<?XML?><ERROR><domain>yt:quota</domain><code>too_many_recent_calls</code>",
-         false, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(HoldsFeedDocument(c.text), c.document) << c.name;
-        EXPECT_EQ(ReportsCallQuota(c.text), c.quota) << c.name;
-    }
-}
-
 TEST(IsVideoIdText, LettersDigitsDashAndUnderscoreOnly) {
     for (const char* id : {"dQw4w9WgXcQ", "a-b_c-D_9", "0123456789", ""}) EXPECT_TRUE(IsVideoIdText(id)) << id;
     for (const char* id : {"abc'); x('", "abc def", "abc\"def", "abc<b>", "abc&amp;", "abc/def", "abc%27",

@@ -32,11 +32,6 @@ std::string_view NameOf(Fault fault) {
     return "none";
 }
 
-std::string QuotaBody() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><errors xmlns=\"http://schemas.google.com/g/2005\">"
-           "<error><domain>yt:quota</domain><code>too_many_recent_calls</code></error></errors>\n";
-}
-
 std::string HtmlErrorPage() {
     return "<!DOCTYPE html>\n<html><head><title>503 Service Unavailable</title></head>\n<body>"
            "<h1>Service Unavailable</h1><p>The server is busy. Please try again later.</p></body></html>\n";

@@ -35,7 +35,6 @@ std::string_view NameOf(Fault fault);
 inline constexpr std::size_t kHugeBodySize = 5'000'000;
 
 // Bodies of the faults that replace the answer.
-std::string QuotaBody();
 std::string HtmlErrorPage();
 std::string NotFoundPage(std::string_view path);
 std::string HugeFeed();

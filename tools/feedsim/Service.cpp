@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 constexpr const char* kAtom = "application/atom+xml; charset=UTF-8";
 constexpr const char* kHtml = "text/html; charset=UTF-8";
 constexpr std::string_view kFaultPrefix = "/fault/";
-constexpr std::string_view kRelatedSuffix = "/related";
 constexpr std::string_view kRedirectPrefix = "/redirect/";
 constexpr std::uintmax_t kLargestFile = 64u << 20;
 
@@ -93,7 +92,7 @@ std::optional<Fault> Service::ChooseFault(Request& request, Fault forRun) {
         request.path = nameEnd == std::string::npos ? "/" : request.path.substr(nameEnd);
         return FaultNamed(name);
     }
-    if (request.path == "/feeds/api/videos") {
+    if (request.path == feeds::kVideosPath) {
         if (const std::string* term = Param(request, "q"); term && term->starts_with("fault-"))
             return FaultNamed(std::string_view(*term).substr(6));
     }
@@ -102,7 +101,7 @@ std::optional<Fault> Service::ChooseFault(Request& request, Fault forRun) {
 
 std::optional<Answer> Service::ReplacementFor(Fault fault, const Request& request) {
     switch (fault) {
-        case Fault::Quota: return Answer{403, kAtom, QuotaBody()};
+        case Fault::Quota: return Answer{feeds::kQuotaStatus, kAtom, feeds::QuotaAnswer()};
         case Fault::HtmlError: return Answer{503, kHtml, HtmlErrorPage()};
         case Fault::NotFound: return NotFound(request.path);
         case Fault::Empty: return Answer{200, kAtom, ""};
@@ -130,16 +129,17 @@ Answer Service::Respond(const Request& request) {
         return IndexPage();
     }
 
-    if (path == "/feeds/api/videos") {
+    if (path == feeds::kVideosPath) {
         auto query = ParseKeywordQuery(request.params);
         if (auto* reason = std::get_if<std::string>(&query)) return BadRequest(*reason);
         return {200, kAtom, KeywordFeed(std::get<KeywordQuery>(query), request.host)};
     }
-    if (path.starts_with("/feeds/api/videos/") && path.ends_with(kRelatedSuffix)) {
-        const std::size_t start = std::string_view("/feeds/api/videos/").size();
-        const std::string id = path.substr(start, path.size() - start - kRelatedSuffix.size());
-        if (!IsVideoId(id)) return BadRequest("not a video id: " + id);
-        return {200, kAtom, RelatedFeed(id, request.host)};
+    if (const std::string videos = std::string(feeds::kVideosPath) + "/";
+        path.starts_with(videos) && path.ends_with(feeds::kRelatedSuffix)) {
+        if (const std::optional<std::string> id = feeds::RelatedVideoIdOf(path))
+            return {200, kAtom, RelatedFeed(*id, request.host)};
+        const std::size_t idLength = path.size() - std::min(path.size(), videos.size() + feeds::kRelatedSuffix.size());
+        return BadRequest("not a video id: " + path.substr(videos.size(), idLength));
     }
     if (path.starts_with("/vi/")) {
         // "/vi/<id>/<name>.jpg"

@@ -44,11 +44,6 @@ std::optional<int> ParseCount(const std::string& text) {
     return value;
 }
 
-const std::string* Single(const Params& params, const std::string& name) {
-    auto found = params.find(name);
-    return found == params.end() ? nullptr : &found->second;
-}
-
 std::string VideoTitle(std::string_view topic, std::uint64_t seed, int number) {
     const auto& pattern = kTitlePatterns[seed % std::size(kTitlePatterns)];
     return FillPattern(pattern, topic, number);
@@ -81,36 +76,6 @@ std::string FeedHead(std::string_view id, std::string_view title, int total, int
 
 }  // namespace
 
-std::variant<KeywordQuery, std::string> ParseKeywordQuery(const Params& params) {
-    KeywordQuery query;
-    const std::string* term = Single(params, "q");
-    if (!term || term->empty()) return std::string("the query has no term (q)");
-    query.term = *term;
-
-    const std::string* start = Single(params, "start-index");
-    std::optional<int> startIndex = start ? ParseCount(*start) : std::nullopt;
-    if (!startIndex || *startIndex < 1) return std::string("start-index must be a number from 1");
-    query.startIndex = *startIndex;
-
-    const std::string* max = Single(params, "max-results");
-    std::optional<int> maxResults = max ? ParseCount(*max) : std::nullopt;
-    if (!maxResults || *maxResults < 1 || *maxResults > 50)
-        return std::string("max-results must be a number from 1 to 50");
-    query.maxResults = *maxResults;
-
-    const std::string* version = Single(params, "v");
-    if (!version || *version != "2") return std::string("keyword queries ask for v=2");
-    const std::string* format = Single(params, "format");
-    if (!format || *format != "5") return std::string("keyword queries ask for format=5");
-
-    if (const std::string* order = Single(params, "orderby")) {
-        if (*order != "viewCount" && *order != "published" && *order != "relevance")
-            return std::string("orderby must be viewCount, published or relevance");
-        query.orderBy = *order;
-    }
-    return query;
-}
-
 namespace {
 
 struct TermParts {
@@ -141,7 +106,7 @@ std::string KeywordFeed(const KeywordQuery& query, std::string_view host) {
     const int last = std::min(total, query.startIndex + query.maxResults - 1);
     for (int position = query.startIndex; position <= last; ++position) {
         // Newest first when sorted by date; by views (and otherwise) in catalogue order.
-        const int index = query.orderBy == "published" ? total + 1 - position : position;
+        const int index = query.order == feeds::Order::Published ? total + 1 - position : position;
         const std::string id = VideoId(query.term, index);
         const std::uint64_t seed = Hash(id);
         const std::string title = VideoTitle(topic, seed, index);
@@ -163,24 +128,17 @@ std::string KeywordFeed(const KeywordQuery& query, std::string_view host) {
     return feed;
 }
 
-bool IsVideoId(std::string_view id) {
-    if (id.empty() || id.size() > 64) return false;
-    return std::all_of(id.begin(), id.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-    });
-}
-
 std::string RelatedFeed(std::string_view videoId, std::string_view host) {
-    const std::string base = "http://" + std::string(host) + "/feeds/api/videos/";
+    const std::string site = "http://" + std::string(host);
     const int count = videoId.starts_with("none-") ? 0 : kRelatedCount;
-    std::string feed = FeedHead(base + std::string(videoId) + "/related",
+    std::string feed = FeedHead(site + feeds::RelatedVideosPath(videoId),
                                 "Videos related to '" + std::string(videoId) + "'", count, 1, count);
     for (int k = 0; k < count; ++k) {
         // The video itself is among its related videos, as the service tends to answer.
         const std::string id = k == 3 ? std::string(videoId) : VideoId("related:" + std::string(videoId), k);
         const std::uint64_t seed = Hash(id);
         const std::string title = VideoTitle("Similar Clip", seed, k + 1);
-        feed += "<entry><id>" + base + id + "</id>";
+        feed += "<entry><id>" + feeds::VideoEntryId(site, id) + "</id>";
         feed += "<published>" + Timestamp(seed) + "</published>";
         feed += "<title type='text'>" + title + "</title>";
         feed += "<content type='text'>A video related to " + std::string(videoId) + ".</content>";

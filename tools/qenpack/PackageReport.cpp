@@ -6,6 +6,7 @@
 #include "package/PackageSecrets.h"
 #include "package/RequiredSiteFiles.h"
 #include "package/SiteNiche.h"
+#include "videos/FeedText.h"
 #include "web/EndpointsFile.h"
 
 namespace qen {
@@ -89,6 +90,8 @@ PackageReport ExaminePackage(std::string_view image, bool withFiles) {
             const std::string nicheFault =
                 ParseSiteNicheText(bytesOf.substr(0, bytesOf.find('\0')), niche, category, words);
             if (!nicheFault.empty() && report.fault.empty()) report.fault = row.name + ": " + nicheFault;
+            for (std::string term = NextKeyword(niche); !term.empty(); term = NextKeyword(niche))
+                report.terms.push_back(term);
         }
         if (row.name == "endpoints.txt") {
             EndpointsFile endpoints = ParseEndpointsFile(bytesOf);

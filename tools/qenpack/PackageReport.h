@@ -28,6 +28,7 @@ struct PackageReport {
     ContentHashCheck contentHash = ContentHashCheck::NotRecorded;  // checked once the layout is sound
     BrandingLists branding;
     std::map<std::string, std::string> endpoints;  // the hosts endpoints.txt names, by key
+    std::vector<std::string> terms;  // the search terms of its niche, as the runtime sends them in q=
     struct Row {
         std::uint32_t offset = 0, size = 0;
         std::string name;

@@ -38,6 +38,8 @@ const char* const kQenPackUsage =
     "  qenpack bind PROGRAM PACKAGE -o OUTPUT\n"
     "      writes OUTPUT: PROGRAM carrying PACKAGE, which it opens at every start\n"
     "  qenpack inspect FILE       shows the package's header, branding and files\n"
+    "  qenpack terms FILE         prints the search terms of the package's niche, one a line, as\n"
+    "                             the runtime asks for them (for qen-gateway --terms)\n"
     "  qenpack verify FILE        checks the package as the runtime will before it opens it\n"
     "  qenpack extract FILE DIR   writes the package's files into DIR (made if need be), never\n"
     "                             over a file that is there\n"
@@ -247,11 +249,20 @@ void Inspect(Command& command, const std::vector<std::string>& args) {
     PrintList(out, "menu text links", report.branding.menuTextLinks);
     out << "hosts:" << (report.endpoints.empty() ? " the built-in ones (no endpoints.txt)" : "") << "\n";
     for (const auto& [key, value] : report.endpoints) out << "  " << key << "=" << Printable(value) << "\n";
+    out << "terms (as the runtime sends them in q=):\n";
+    for (const std::string& term : report.terms) out << "  " << Printable(term) << "\n";
     out << "members:\n";
     for (const auto& row : report.members)
         out << "  " << row.offset << "\t" << row.size << "\t" << Printable(row.name) << "\n";
     if (!report.fault.empty()) command.Reject(path + ": " + report.fault);
     out << "status: OK\n";
+}
+
+void Terms(Command& command, const std::vector<std::string>& args) {
+    command.ParseOptions(args, 1, {}, 1);
+    const std::string& path = command.Positional(0);
+    const PackageReport report = command.Examine(path, command.Read(path), false);
+    for (const std::string& term : report.terms) command.Out() << tool::Printable(term) << "\n";
 }
 
 void Verify(Command& command, const std::vector<std::string>& args) {
@@ -302,6 +313,8 @@ int RunQenPack(const std::vector<std::string>& args, std::ostream& out, std::ost
             Bind(command, args);
         else if (name == "inspect")
             Inspect(command, args);
+        else if (name == "terms")
+            Terms(command, args);
         else if (name == "verify")
             Verify(command, args);
         else if (name == "extract")

@@ -477,6 +477,29 @@ TEST_F(QenPackTest, InspectListsTheHostsThePackageNames) {
         << out.str();
 }
 
+TEST_F(QenPackTest, InspectAndTermsGiveTheNichesTermsAsTheRuntimeAsksForThem) {
+    const std::string package = At(outDir, "dogs.qen");
+    const struct {
+        std::string nicheLine;
+        std::string term;
+    } cases[] = {
+        {"dog training - cat", "dog-training"},
+        {"  Garden   Ponds  ", "garden---ponds"},
+        {"Caf\xE9 Racers - mods", "caf\xE9-racers"},  // cp1252, as the runtime sends it
+    };
+    for (const auto& c : cases) {
+        WriteFile(siteDir + "/SiteNiche.txt", c.nicheLine + "\r\nhttp://articles.example/Dogs\r\n");
+        ASSERT_EQ(Build(package), 0) << err.str();
+        ASSERT_EQ(Run({"terms", package}), 0) << err.str();
+        EXPECT_EQ(out.str(), c.term + "\n") << c.nicheLine;
+        ASSERT_EQ(Run({"inspect", package}), 0);
+        EXPECT_NE(out.str().find("terms (as the runtime sends them in q=):\n  " + c.term + "\nmembers:"),
+                  std::string::npos)
+            << out.str();
+    }
+    EXPECT_EQ(Run({"terms", At(outDir, "missing.qen")}), 2);
+}
+
 TEST_F(QenPackTest, BuildRefusesAMalformedLineByItsNumber) {
     WriteFile(siteDir + "/endpoints.txt", "VideoFeedHost=videos.example.com\n# fine\nVideoFeedHots=x.example\n");
     EXPECT_EQ(Build(At(outDir, "dogs.qen")), 1);
