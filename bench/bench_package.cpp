@@ -136,6 +136,16 @@ struct PackageBench {
                 },
                 [this, &buffer] { buffer.assign(enciphered); }};
     }
+    // The same with OpenSSL's Blowfish.
+    Side OpenSslDecipher(std::string& buffer) const {
+        return {[this, &buffer] {
+                    const bool done =
+                        openssl.DecryptInPlace(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
+                    benchmark::ClobberMemory();
+                    return done;
+                },
+                [this, &buffer] { buffer.assign(enciphered); }};
+    }
 
     // The baselines' names, in the order their sides are given to each round; OpenSSL's only
     // when its Blowfish could be had, and the benchmark's label says why not.
@@ -147,7 +157,8 @@ struct PackageBench {
     std::vector<Side> Baselines(const OpenSslPackageJob& job, const TempFolder& plain, Side decipher,
                                 Side writes) const {
         std::vector<Side> sides;
-        if (openssl.Available()) sides.push_back({[this, job] { return job.Run(openssl); }, [&plain] { plain.Clear(); }});
+        if (openssl.Available())
+            sides.push_back({[this, job] { return job.Run(openssl); }, [&plain] { plain.Clear(); }});
         sides.push_back(std::move(decipher));
         sides.push_back(std::move(writes));
         return sides;
@@ -170,18 +181,10 @@ void BM_DecipherDataRegion(benchmark::State& state) {
     if (!bench.openssl.Available()) return state.SkipWithError(qen::bench::OpenSslBlowfishMissing().c_str());
     if (!bench.fault.empty()) return state.SkipWithError(bench.fault.c_str());
     std::string ours, theirs;
+    const Side runtime = bench.LoneDecipher(ours), openssl = bench.OpenSslDecipher(theirs);
     SideBySide sides(state, Clock::ThreadCpu);
-    for (auto _ : state) {
-        const bool ok = sides.Round(bench.LoneDecipher(ours), {[&] {
-                                                                   const bool done = bench.openssl.DecryptInPlace(
-                                                                       reinterpret_cast<std::uint8_t*>(theirs.data()),
-                                                                       theirs.size());
-                                                                   benchmark::ClobberMemory();
-                                                                   return done;
-                                                               },
-                                                               [&] { theirs.assign(bench.enciphered); }});
-        if (!ok) return state.SkipWithError("OpenSSL could not decipher");
-    }
+    for (auto _ : state)
+        if (!sides.Round(runtime, openssl)) return state.SkipWithError("OpenSSL could not decipher");
     if (ours != theirs) return state.SkipWithError("OpenSSL's Blowfish gave other plain text");
     sides.Report();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.enciphered.size()));
@@ -236,7 +239,8 @@ void BM_PackageToSite(benchmark::State& state) {
 
     SideBySide sides(state, Clock::Wall, bench.Names(state));
     for (auto _ : state) {
-        const bool ok = sides.Round({[&] { return PackageToSite(bench.files, work); }, [&] { work.Clear(); }}, baselines);
+        const bool ok =
+            sides.Round({[&] { return PackageToSite(bench.files, work); }, [&] { work.Clear(); }}, baselines);
         if (!ok) return state.SkipWithError(("a side failed: " + sides.Failed()).c_str());
     }
     sides.Report();
