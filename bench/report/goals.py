@@ -1,6 +1,8 @@
 """Reads the benchmarks' JSON results (and the start-up line) and prints one line per goal:
-what was measured, the ratio, the goal and whether it was met. Lines without a goal show
-measurements kept for comparison. Timings are not tests: a missed goal never fails."""
+what was measured, the ratio, the goal and whether it was met, with a note: both sides'
+processor time where the benchmark records it, the start-up runs' spread, or why nothing was
+measured. Lines without a goal show measurements kept for comparison. Timings are not tests:
+a missed goal never fails."""
 import json
 import os
 import sys
@@ -108,8 +110,18 @@ def benchmark_rows(folder):
             reason = (run.get("error") or run.get("label")) if run else None
             rows.append((what, "-", goal_text, "not measured", reason or "not run"))
             continue
-        rows.append((what, f"{run[counter]:.2f}", *verdict(run[counter], direction, goal), ""))
+        rows.append((what, f"{run[counter]:.2f}", *verdict(run[counter], direction, goal), processor_note(run, counter)))
     return rows
+
+
+def processor_note(run, counter):
+    """Both sides' processor time, every thread's: what the work costs however busy the
+    machine was, beside the clock's ratio."""
+    suffix = counter.split("_", 1)[1] if "_" in counter else ""
+    mine, theirs = run.get("cpu_ms"), run.get("baseline" + (f"_{suffix}" if suffix else "") + "_cpu_ms")
+    if mine is None or theirs is None:
+        return ""
+    return f"processor {mine:.1f} ms vs {theirs:.1f} ms"
 
 
 def startup_rows(folder):
