@@ -110,7 +110,8 @@ def benchmark_rows(folder):
             reason = (run.get("error") or run.get("label")) if run else None
             rows.append((what, "-", goal_text, "not measured", reason or "not run"))
             continue
-        rows.append((what, f"{run[counter]:.2f}", *verdict(run[counter], direction, goal), processor_note(run, counter)))
+        note = processor_note(run, counter)
+        rows.append((what, f"{run[counter]:.2f}", *verdict(run[counter], direction, goal), note))
     return rows
 
 
