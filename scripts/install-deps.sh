@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk-webview3.2-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libgumbo-dev
-  libcpp-httplib-dev zlib1g-dev
+  libcpp-httplib-dev zlib1g-dev libxml2-dev
   nginx-light
   xvfb xauth xdotool x11-utils imagemagick xclip
   dbus at-spi2-core python3 python3-pyatspi

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "articles/ArticleText.h"
+#include "articles/ArticleLinks.h"
 #include "articles/BracketedLinks.h"
 #include "base/LinkNames.h"
 #include "text/TextOps.h"
@@ -95,7 +95,35 @@ std::string CollapseBreakRuns(std::string_view text) {
     return out;
 }
 
-std::string ReplaceSourceLine(std::string text, std::string_view id, bool saved) {
+// The value of the anchor's href, as written.
+std::string_view HrefOf(std::string_view anchor) {
+    const std::string lower = ToLowerAscii(anchor);
+    for (std::size_t at = lower.find("href"); at != std::string::npos; at = lower.find("href", at + 4)) {
+        if (at == 0 || !IsWhitespace(lower[at - 1])) continue;
+        std::size_t value = at + 4;
+        while (value < anchor.size() && IsWhitespace(anchor[value])) ++value;
+        if (value >= anchor.size() || anchor[value] != '=') continue;
+        ++value;
+        while (value < anchor.size() && IsWhitespace(anchor[value])) ++value;
+        if (value >= anchor.size()) return {};
+        if (anchor[value] == '"' || anchor[value] == '\'') {
+            const std::size_t end = anchor.find(anchor[value], value + 1);
+            if (end == std::string_view::npos) return {};
+            return anchor.substr(value + 1, end - value - 1);
+        }
+        std::size_t end = value;
+        while (end < anchor.size() && !IsWhitespace(anchor[end]) && anchor[end] != '>') ++end;
+        return anchor.substr(value, end - value);
+    }
+    return {};
+}
+
+// The host of a host name that may carry a port, in lower case.
+std::string HostWithoutPort(std::string_view host) {
+    return ToLowerAscii(host.substr(0, host.find(':')));
+}
+
+std::string ReplaceSourceLine(std::string text, std::string_view id, bool saved, const ArticleSite& site) {
     constexpr std::string_view kSource = "Article Source: <a";
     const std::size_t source = text.find(kSource);
     if (source == std::string::npos) return text;
@@ -112,7 +140,7 @@ std::string ReplaceSourceLine(std::string text, std::string_view id, bool saved)
     else
         footer += "<a href='" + CommandLink(link::kSaveArticle, id) + "'>Save this article</a>";
     footer += "</DIV><BR><BR><DIV class='articlefootlinks'>" + sourceAnchor + "View this article on " +
-              kArticleSiteLabel + "</a></DIV>";
+              SourceSiteName(sourceAnchor, site) + "</a></DIV>";
     return text.replace(source, close + 4 - source, footer);
 }
 
@@ -169,6 +197,12 @@ std::string BreaksToHtml(std::string text) {
 
 }  // namespace
 
+std::string SourceSiteName(std::string_view anchor, const ArticleSite& site) {
+    const std::optional<WebOrigin> origin = PlainWebOrigin(HrefOf(anchor));
+    if (!origin || origin->host == HostWithoutPort(site.host)) return site.label;
+    return origin->host;
+}
+
 std::string LinkBareAddresses(std::string text) {
     constexpr std::string_view kAddress = "http://";
     if (text.find(kAddress) == std::string::npos) return text;
@@ -199,7 +233,7 @@ std::string LinkBareAddresses(std::string text) {
     return out;
 }
 
-FormattedArticle FormatArticleHtml(std::string_view raw, std::string_view id, bool saved) {
+FormattedArticle FormatArticleHtml(std::string_view raw, std::string_view id, bool saved, const ArticleSite& site) {
     std::string text = NormaliseLineBreaks(std::string(raw));
     text = EmptyBlankLines(std::move(text));
     TrimStart(text);
@@ -216,7 +250,7 @@ FormattedArticle FormatArticleHtml(std::string_view raw, std::string_view id, bo
 
     text = LinkBareAddresses(std::move(text));
     text = LinkBracketedAddresses(std::move(text));
-    text = ReplaceSourceLine(std::move(text), id, saved);
+    text = ReplaceSourceLine(std::move(text), id, saved, site);
 
     std::replace(text.begin(), text.end(), '\t', ' ');
     text = CollapseBreakRuns(EmptyBlankLines(std::move(text)));

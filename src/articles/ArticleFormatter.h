@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "web/SiteLabels.h"
+
 namespace qen {
 
 struct FormattedArticle {
@@ -13,10 +15,22 @@ struct FormattedArticle {
     bool operator==(const FormattedArticle&) const = default;
 };
 
+// The site an article's "View this article on" link names.
+struct ArticleSite {
+    std::string host;                       // the article directory's site host; a port may follow
+    std::string label = kArticleSiteLabel;  // its name as users know it
+};
+
+// The name of the site the source link's `anchor` (an "<a ...>" tag) leads to: the
+// address's host, or the label when that host is the article directory's own (or the
+// address is none a browser would follow as written).
+std::string SourceSiteName(std::string_view anchor, const ArticleSite& site);
+
 // `saved` chooses the footer's link: unsave for a saved article, save otherwise.
 // A text without a line break has no title line: the title is empty and the whole text
 // is the body.
-FormattedArticle FormatArticleHtml(std::string_view raw, std::string_view id, bool saved);
+FormattedArticle FormatArticleHtml(std::string_view raw, std::string_view id, bool saved,
+                                   const ArticleSite& site = {});
 
 // Each "http://" address in the text, up to a blank, control character, "<" or ",",
 // becomes <a href="A">A</a>. Left alone: an address right behind "[" (bracketed link

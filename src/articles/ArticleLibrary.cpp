@@ -35,7 +35,8 @@ bool ArticleLibrary::BuildArticlesPage() {
 bool ArticleLibrary::BuildCurrentArticlePage(const std::string& id) {
     if (!IsUsableArticleId(id)) return false;
     const std::string raw = FetchArticleText(ui_, fetcher_, EndpointValue(settings_, Endpoint::ArticleSiteHost), id);
-    const FormattedArticle article = FormatArticleHtml(raw, id, store_.IsArticleSaved(id));
+    const ArticleSite site{EndpointValue(settings_, Endpoint::ArticleSiteHost), ArticleSiteLabel()};
+    const FormattedArticle article = FormatArticleHtml(raw, id, store_.IsArticleSaved(id), site);
     const std::string body =
         SanitizeArticleHtml(article.body, id, EndpointValue(settings_, Endpoint::LaunchAddress));
     if (!WritePage(page::kCurrentArticle, CurrentArticlePageText(body, CutTitle(article.title), site_)))

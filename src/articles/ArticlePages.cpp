@@ -5,6 +5,8 @@
 #include "package/ContentSite.h"
 #include "text/HtmlText.h"
 #include "text/TextOps.h"
+#include "web/Endpoints.h"
+#include "web/SiteLabels.h"
 
 namespace qen {
 
@@ -25,9 +27,12 @@ std::string ListLine(std::string_view linkClass, std::string_view id, std::strin
     return line;
 }
 
-std::string EmptyListText() {
-    return std::string("<font color=#b00000><b>There are no articles in the ") + kArticleSiteLabel +
-           " article feed<br><br><br>There may be a problem accessing the EzineArticles site<br><br><br>"
+// The label stands in both sentences; the built-in one reads "EzineArticles" in the
+// second, as the directory's users knew it.
+std::string EmptyListText(const std::string& label) {
+    const std::string site = label == kArticleSiteLabel ? "EzineArticles" : label;
+    return "<font color=#b00000><b>There are no articles in the " + label +
+           " article feed<br><br><br>There may be a problem accessing the " + site + " site<br><br><br>"
            "Please try again later<br><br></b></font>";
 }
 
@@ -84,7 +89,7 @@ std::string ArticlesPageText(const std::vector<ArticleEntry>& feed, const UserDa
         const bool viewed = IsViewed(data.ViewedArticleKeys, entry.id);
         body += ListLine(viewed ? "articlelinkviewed" : "articlelink", entry.id, entry.title);
     }
-    if (body.empty()) body = EmptyListText();
+    if (body.empty()) body = EmptyListText(ArticleSiteLabel());
 
     if (!data.SavedArticles.empty()) {
         body += "<BR><BR><BR><BR><BR><div class='articleheader'>Your Saved Articles</B></div><BR><BR>";

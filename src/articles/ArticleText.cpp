@@ -2,6 +2,7 @@
 
 #include "text/TextOps.h"
 #include "platform/Ui.h"
+#include "web/Endpoints.h"
 #include "web/Fetcher.h"
 
 namespace qen {
@@ -24,7 +25,7 @@ ArticlePageText ExtractArticleText(std::string_view page) {
 std::string ArticlePageFaultMessage(ArticlePageFault fault) {
     switch (fault) {
         case ArticlePageFault::None: return {};
-        case ArticlePageFault::Empty: return std::string("No article page data retrieved from ") + kArticleSiteLabel;
+        case ArticlePageFault::Empty: return "No article page data retrieved from " + ArticleSiteLabel();
         case ArticlePageFault::NoTextarea: return "Article page does not contain <textarea> tag";
         case ArticlePageFault::NoClosingTextarea: return "Article page does not contain closing </textarea> tag";
     }

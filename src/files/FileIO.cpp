@@ -194,25 +194,84 @@ bool RenameFile(const Path& from, const Path& to, FileError* error) {
     return true;
 }
 
-bool CopyFileSafely(const Path& source, const Path& target, FileError* error) {
+bool CopyFileSafely(const Path& source, const Path& target, FileError* error, SaveOptions options) {
     std::optional<std::string> bytes = ReadFileBytes(source, error);
     if (!bytes) return false;
     // A new copy is no more open to others than the file it was made from.
     std::error_code ec;
     const auto mode = static_cast<unsigned>(fs::status(source.Bytes(), ec).permissions()) & 0777;
-    return SaveFileSafely(target, *bytes, error, ec ? SaveOptions{} : SaveOptions{mode, true});
+    if (!ec) {
+        options.newFileMode = mode;
+        options.exactNewMode = true;
+    }
+    return SaveFileSafely(target, *bytes, error, options);
 }
+
+bool IsOwnFile(const Path& path) { return filecalls::FileOwnership(path.Bytes()) == filecalls::Ownership::Ours; }
 
 Path SavingPathFor(const Path& target) { return Path(target.Bytes() + ".saving"); }
 
+namespace {
+
+// Saves of one file that run at once each take a name of their own, up to this many.
+constexpr int kSavingNames = 8;
+
+Path SavingPathAt(const Path& target, int slot) {
+    return slot == 0 ? SavingPathFor(target) : Path(SavingPathFor(target).Bytes() + std::to_string(slot + 1));
+}
+
+// A saving file stays locked for as long as its save runs, so one nobody holds was left by
+// a save that was killed. That one is removed; a running save's file, and anything that is
+// not a file of this user's, is left alone. True when the name is free now.
+bool RemoveAbandonedSave(const Path& saving) {
+    int descriptor = -1;
+    const int code = filecalls::OpenOwnFile(saving.Bytes(), descriptor);
+    if (code == ENOENT) return true;
+    if (code != 0) return false;
+    // Locked, the file cannot be put in place meanwhile, so the name still holds this file.
+    const bool abandoned = filecalls::TryLockOpenFile(descriptor) == 0 && filecalls::SameFile(descriptor, saving.Bytes());
+    if (abandoned) RemoveQuietly(saving);
+    filecalls::CloseFile(descriptor, false);
+    return abandoned;
+}
+
+// Makes a new file, locked, under the first saving name no running save holds, and clears
+// the other names of files left by killed saves. Nothing at any of the names is followed or
+// written through.
+int OpenSavingFile(const Path& target, unsigned mode, bool exact, Path& saving, int& descriptor) {
+    for (int slot = 0; slot < kSavingNames; ++slot) {
+        const Path name = SavingPathAt(target, slot);
+        if (descriptor >= 0) {
+            RemoveAbandonedSave(name);
+            continue;
+        }
+        int code = filecalls::OpenNewFile(name.Bytes(), mode, exact, descriptor);
+        if (code == EEXIST && RemoveAbandonedSave(name)) code = filecalls::OpenNewFile(name.Bytes(), mode, exact, descriptor);
+        if (code == EEXIST) continue;
+        if (code != 0) return code;
+        // Another save may have taken the new file for a leftover in the moment before it was
+        // locked; it removes it, and this save goes on to the next name.
+        if (filecalls::TryLockOpenFile(descriptor) == 0 && filecalls::SameFile(descriptor, name.Bytes())) {
+            saving = name;
+        } else {
+            filecalls::CloseFile(descriptor, false);
+            descriptor = -1;
+        }
+    }
+    return descriptor >= 0 ? 0 : EEXIST;
+}
+
+}  // namespace
+
 std::unique_ptr<FileSave> FileSave::Begin(const Path& path, FileError* error, SaveOptions options) {
-    Path target = SaveTarget(path);
+    Path target = options.ownFileOnly ? path : SaveTarget(path);
     unsigned mode = options.newFileMode;
     bool exact = options.exactNewMode;
     std::error_code ec;
-    const fs::file_status status = fs::status(target.Bytes(), ec);
+    const fs::file_status status = fs::symlink_status(target.Bytes(), ec);
     if (fs::exists(status)) {
-        if (!fs::is_regular_file(status)) {
+        const bool replaceable = options.ownFileOnly ? IsOwnFile(target) : fs::is_regular_file(status);
+        if (!replaceable) {
             Fail(error, FileError::Kind::NotAFile);
             return nullptr;
         }
@@ -222,49 +281,51 @@ std::unique_ptr<FileSave> FileSave::Begin(const Path& path, FileError* error, Sa
         }
     }
 
-    Path saving = SavingPathFor(target);
-    // A copy left by a save that was cut short must not stand in the way of this one.
-    RemoveQuietly(saving);
+    Path saving;
     int descriptor = -1;
-    if (const int code = filecalls::OpenNewFile(saving.Bytes(), mode, exact, descriptor); code != 0) {
+    if (const int code = OpenSavingFile(target, mode, exact, saving, descriptor); code != 0) {
         Fail(error, FileError::Kind::System, code);
         return nullptr;
     }
-    return std::unique_ptr<FileSave>(new FileSave(std::move(target), std::move(saving), descriptor));
+    return std::unique_ptr<FileSave>(new FileSave(std::move(target), std::move(saving), descriptor, options.ownFileOnly));
 }
 
 FileSave::~FileSave() {
-    if (descriptor_ >= 0) Drop(nullptr, 0);
+    if (descriptor_ >= 0) Drop(nullptr, {});
 }
 
-bool FileSave::Drop(FileError* error, int code) {
+bool FileSave::Drop(FileError* error, FileError failure) {
     if (descriptor_ >= 0) {
+        // Removed while still locked, so no other save takes the name for a leftover meanwhile.
+        RemoveQuietly(saving_);
         filecalls::CloseFile(descriptor_, false);
         descriptor_ = -1;
-        RemoveQuietly(saving_);
     }
-    if (code != 0 && failure_ == 0) failure_ = code;
-    return Fail(error, FileError::Kind::System, failure_ != 0 ? failure_ : EBADF);
+    if (failure.kind != FileError::Kind::None && failure_.kind == FileError::Kind::None) failure_ = failure;
+    const FileError said = failure_.kind != FileError::Kind::None ? failure_ : FileError{FileError::Kind::System, EBADF};
+    if (error) *error = said;
+    return false;
 }
 
 bool FileSave::Append(std::string_view data, FileError* error) {
-    if (descriptor_ < 0) return Drop(error, 0);
-    if (const int code = filecalls::WriteToFile(descriptor_, data); code != 0) return Drop(error, code);
+    if (descriptor_ < 0) return Drop(error, {});
+    if (const int code = filecalls::WriteToFile(descriptor_, data); code != 0)
+        return Drop(error, {FileError::Kind::System, code});
     size_ += data.size();
     return true;
 }
 
 bool FileSave::Commit(FileError* error) {
-    if (descriptor_ < 0) return Drop(error, 0);
-    const int descriptor = descriptor_;
+    if (descriptor_ < 0) return Drop(error, {});
+    if (const int code = filecalls::SyncFile(descriptor_); code != 0) return Drop(error, {FileError::Kind::System, code});
+    // Whatever was put at the name since the save began is not replaced either.
+    if (ownFileOnly_ && filecalls::FileOwnership(target_.Bytes()) == filecalls::Ownership::NotOurs)
+        return Drop(error, {FileError::Kind::NotAFile, 0});
+    // Still locked while it is renamed, so no other save takes it for a leftover.
+    if (const int code = filecalls::Rename(saving_.Bytes(), target_.Bytes()); code != 0)
+        return Drop(error, {FileError::Kind::System, code});
+    filecalls::CloseFile(descriptor_, false);
     descriptor_ = -1;
-    int code = filecalls::CloseFile(descriptor, true);
-    if (code == 0) code = filecalls::Rename(saving_.Bytes(), target_.Bytes());
-    if (code != 0) {
-        RemoveQuietly(saving_);
-        failure_ = code;
-        return Fail(error, FileError::Kind::System, code);
-    }
     // The rename itself must survive a power cut too; the data is already safe if it does not.
     filecalls::SyncFolder(target_.Folder().Bytes());
     return true;

@@ -67,19 +67,24 @@ struct SaveOptions {
     unsigned newFileMode = 0666;  // a file that does not exist yet; the umask applies
     bool exactNewMode = false;    // apply newFileMode as it is, umask or not
     bool modeOverExisting = false;  // newFileMode also replaces an existing file's permissions
+    // The name itself is saved to: a symbolic link there is not followed, and only a regular
+    // file of this user's is replaced; anything else at the name fails as NotAFile.
+    bool ownFileOnly = false;
 };
 
 // Replaces the file so that a reader, a crash or a full disk never meets half of it:
-// the data goes to "<target>.saving" beside it, is forced to the disk and renamed over
-// the target, and the folder is synced. The target's permissions are kept; a symbolic
-// link is saved through to the file it names. On failure the old file is untouched and
-// no ".saving" file is left.
+// the data goes to a new saving file beside it (SavingPathFor, or the next free name after
+// it while other saves of the file run), is forced to the disk and renamed over the target,
+// and the folder is synced. The target's permissions are kept; a symbolic link is saved
+// through to the file it names unless `ownFileOnly`. On failure the old file is untouched
+// and no saving file is left. A saving file left by a save that was killed is removed by a
+// later save of the same file.
 bool SaveFileSafely(const Path& path, std::string_view data, FileError* error = nullptr,
                     SaveOptions options = {});
 
-// A safe save whose data arrives piece by piece (a download): it goes to "<target>.saving"
+// A safe save whose data arrives piece by piece (a download): it goes to its saving file
 // and Commit puts it in place as SaveFileSafely does. Until then the target is untouched,
-// and a save that failed or was dropped before Commit leaves no ".saving" file behind.
+// and a save that failed or was dropped before Commit leaves no saving file behind.
 class FileSave {
 public:
     // Null when the saving file cannot be made; `error` says why.
@@ -98,14 +103,16 @@ public:
     std::uint64_t Size() const { return size_; }
 
 private:
-    FileSave(Path target, Path saving, int descriptor) : target_(std::move(target)), saving_(std::move(saving)), descriptor_(descriptor) {}
-    // Closes and removes the saving file; gives false for the caller's convenience.
-    bool Drop(FileError* error, int code);
+    FileSave(Path target, Path saving, int descriptor, bool ownFileOnly)
+        : target_(std::move(target)), saving_(std::move(saving)), descriptor_(descriptor), ownFileOnly_(ownFileOnly) {}
+    // Removes and closes the saving file; gives false for the caller's convenience.
+    bool Drop(FileError* error, FileError failure);
 
     Path target_;
     Path saving_;
-    int descriptor_;  // -1 once the save is over
-    int failure_ = 0;
+    int descriptor_;  // -1 once the save is over; its lock tells other saves this one runs
+    bool ownFileOnly_;
+    FileError failure_;
     std::uint64_t size_ = 0;
 };
 
@@ -118,10 +125,15 @@ bool SetFileMode(const Path& path, unsigned mode);
 // Atomically puts `from` in place of `to` (both in one file system).
 bool RenameFile(const Path& from, const Path& to, FileError* error = nullptr);
 
-// A copy of `source` saved safely at `target`; a new target gets the source's permissions.
-bool CopyFileSafely(const Path& source, const Path& target, FileError* error = nullptr);
+// A copy of `source` saved safely at `target` with `options`, except that a new target gets
+// the source's permissions.
+bool CopyFileSafely(const Path& source, const Path& target, FileError* error = nullptr, SaveOptions options = {});
 
-// Where SaveFileSafely writes before the rename.
+// Whether a regular file of this user's stands at `path` itself (a link is not one).
+bool IsOwnFile(const Path& path);
+
+// The first name a save of `target` writes to before the rename: "<target>.saving". While
+// it is taken by another save, "<target>.saving2" and so on up to a few.
 Path SavingPathFor(const Path& target);
 
 }  // namespace qen

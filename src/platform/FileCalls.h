@@ -22,6 +22,7 @@ int WriteFile(const std::string& path, std::string_view data, Create create, uns
 // filled by WriteToFile and ended by CloseFile (which forces it to the disk when `durable`).
 int OpenNewFile(const std::string& path, unsigned mode, bool exactMode, int& descriptor);
 int WriteToFile(int descriptor, std::string_view data);
+int SyncFile(int descriptor);
 int CloseFile(int descriptor, bool durable);
 
 // Creates the file and writes `data` into it. Fails with EEXIST when anything is at
@@ -52,14 +53,24 @@ int MakePrivateFolder(const std::string& path);
 // Whether a folder may hold this user's data: a real folder (not a link) owned by this user.
 enum class Ownership { Missing, Ours, NotOurs };
 Ownership FolderOwnership(const std::string& path);
+// The same for a file: Ours only for a regular file (not a link) owned by this user.
+Ownership FileOwnership(const std::string& path);
+// Opens a regular file of this user's for reading, never through a link; EINVAL for
+// anything else. Close with CloseFile.
+int OpenOwnFile(const std::string& path, int& descriptor);
 // Takes away every permission but the owner's.
 int MakeOwnerOnly(const std::string& path);
 
-// An advisory lock on `path` (created owner-only when missing) that ends with the process
-// that holds it, so a crash leaves no stale lock. Gives 0 and the open descriptor, EAGAIN
-// when another process holds it, or another error.
+// An advisory lock on `path` (created owner-only when missing; anything but a regular file
+// is refused with EINVAL) that ends with the process that holds it, so a crash leaves no
+// stale lock. Gives 0 and the open descriptor, EAGAIN when another process holds it, or
+// another error.
 int TryLock(const std::string& path, int& descriptor);
-// Whether `descriptor` still names the file at `path` (it may have been removed and made anew).
+// The same lock on a file already open; it ends when the descriptor is closed. EAGAIN when
+// another open of the file holds it.
+int TryLockOpenFile(int descriptor);
+// Whether `descriptor` still names the file at `path` itself (it may have been removed and
+// made anew, or a link put in its place).
 bool SameFile(int descriptor, const std::string& path);
 void Unlock(int descriptor);
 

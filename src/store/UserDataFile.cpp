@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "text/TextEncoding.h"
 
@@ -21,10 +25,6 @@ void AppendU16(std::string& out, std::uint16_t v) {
 void AppendU32(std::string& out, std::uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
-
-void AppendI32(std::string& out, std::int32_t v) { AppendU32(out, static_cast<std::uint32_t>(v)); }
-
-void AppendCount(std::string& out, std::size_t n) { AppendI32(out, static_cast<std::int32_t>(n)); }
 
 // Reads the image front to back; the first failure is remembered and every later
 // read fails too, so the decoder can read straight through and test once.
@@ -127,29 +127,25 @@ public:
         return U32(length);
     }
 
-    bool String(std::string& out) {
+    // A text as it stands in the image, without copying it.
+    bool Text(StoredText& out) {
         std::uint32_t length = 0;
         bool utf16 = false;
         if (!Length(length, utf16)) return false;
+        out.wide = utf16;
         if (utf16) {
             bool nested = false;
             if (!Length(length, nested)) return false;
             if (nested) return Fail("holds a second wide-string mark");
-            // Bounded by what is left before anything is allocated.
+            // Bounded by what is left before the size is reckoned.
             if ((image_.size() - pos_) / 2 < length) return Fail("runs past the end of the file");
-            std::string_view units;
-            Bytes(std::size_t{length} * 2, units);
-            out = Utf16LeToAnsiWithReferences(units);
-            return true;
+            return Bytes(std::size_t{length} * 2, out.bytes);
         }
-        std::string_view bytes;
-        if (!Bytes(length, bytes)) return false;
-        out = std::string(bytes);  // built at its size: cheaper than assigning over an empty one
-        return true;
+        return Bytes(length, out.bytes);
     }
 
-    bool Field(std::string& text) { return String(text); }
-    bool Field(std::uint32_t& number) { return U32(number); }
+    bool Field(StoredField& field, std::type_identity<std::string>) { return Text(field.text); }
+    bool Field(StoredField& field, std::type_identity<std::uint32_t>) { return U32(field.number); }
 
 private:
     std::string_view image_;
@@ -165,8 +161,9 @@ private:
 
 }  // namespace
 
-void AppendLumString(std::string& out, std::string_view text) {
-    const std::size_t n = text.size();
+namespace {
+
+void AppendLengthPrefix(std::string& out, std::size_t n) {
     if (n < 255) {
         out.push_back(static_cast<char>(n));
     } else if (n < 65534) {
@@ -177,28 +174,108 @@ void AppendLumString(std::string& out, std::string_view text) {
         AppendU16(out, 0xFFFF);
         AppendU32(out, static_cast<std::uint32_t>(n));
     }
-    out.append(text);
 }
 
-namespace {
+// Writes an image front to back: small fields are gathered, a large text is handed on as
+// it stands, so writing costs no second copy of the data.
+class ImageWriter {
+public:
+    explicit ImageWriter(const std::function<bool(std::string_view)>& write) : write_(write) {}
 
-void AppendField(std::string& out, const std::string& text) { AppendLumString(out, text); }
-void AppendField(std::string& out, std::uint32_t number) { AppendU32(out, number); }
+    void U32(std::uint32_t v) { AppendU32(buffer_, v); }
+    void Text(const StoredText& text) {
+        if (text.wide) {
+            buffer_.push_back(static_cast<char>(0xFF));
+            AppendU16(buffer_, 0xFFFE);
+            AppendLengthPrefix(buffer_, text.bytes.size() / 2);
+        } else {
+            AppendLengthPrefix(buffer_, text.bytes.size());
+        }
+        if (text.bytes.size() < kPiece) {
+            buffer_.append(text.bytes);
+        } else {
+            Flush();
+            Hand(text.bytes);
+        }
+        if (buffer_.size() >= kPiece) Flush();
+    }
+    void Field(const StoredField& field, std::type_identity<std::string>) { Text(field.text); }
+    void Field(const StoredField& field, std::type_identity<std::uint32_t>) { U32(field.number); }
+    bool Finish() {
+        Flush();
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t{64} << 10;
+
+    void Flush() {
+        if (!buffer_.empty()) Hand(buffer_);
+        buffer_.clear();
+    }
+    void Hand(std::string_view bytes) { ok_ = ok_ && write_(bytes); }
+
+    const std::function<bool(std::string_view)>& write_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+StoredField StoredFieldOf(const std::string& text) { return {{text, false}, 0}; }
+StoredField StoredFieldOf(std::uint32_t number) { return {{}, number}; }
+
+// The type a field of a list's entries holds, as a tag.
+template <typename List, typename Field>
+using FieldType = std::type_identity<
+    std::remove_cvref_t<decltype(std::declval<const Field&>().Of(std::declval<typename List::Entry&>()))>>;
 
 }  // namespace
 
-std::string EncodeUserData(const UserData& d) {
-    std::string out;
-    AppendI32(out, kUserDataVersion);
-    ForEachSavedListInCountOrder([&](const auto& list, std::size_t) { AppendCount(out, (d.*list.entries).size()); });
-    AppendI32(out, d.MonthFirstDates);
-    AppendLumString(out, d.ViewedArticleKeys);
-    ForEachSavedList([&](const auto& list, std::size_t) {
+void AppendLumString(std::string& out, std::string_view text) {
+    AppendLengthPrefix(out, text.size());
+    out.append(text);
+}
+
+StoredUserData StoredViewOf(const UserData& d) {
+    StoredUserData stored;
+    stored.MonthFirstDates = d.MonthFirstDates;
+    stored.ViewedArticleKeys = {d.ViewedArticleKeys, false};
+    ForEachSavedList([&](const auto& list, std::size_t position) {
+        const auto& entries = d.*list.entries;
+        stored.counts[position] = entries.size();
+        auto& fields = stored.fields[position];
+        fields.reserve(entries.size() * std::tuple_size_v<decltype(list.fields)>);
         list.ForEachField([&](const auto& field) {
-            for (const auto& entry : d.*list.entries) AppendField(out, field.Of(entry));
+            for (const auto& entry : entries) fields.push_back(StoredFieldOf(field.Of(entry)));
         });
     });
-    for (auto word : kUserDataTrailer) AppendU32(out, word);
+    return stored;
+}
+
+bool WriteUserDataImage(const StoredUserData& d, const std::function<bool(std::string_view)>& write) {
+    ImageWriter out(write);
+    out.U32(static_cast<std::uint32_t>(kUserDataVersion));
+    ForEachSavedListInCountOrder(
+        [&](const auto&, std::size_t position) { out.U32(static_cast<std::uint32_t>(d.counts[position])); });
+    out.U32(static_cast<std::uint32_t>(d.MonthFirstDates));
+    out.Text(d.ViewedArticleKeys);
+    ForEachSavedList([&](const auto& list, std::size_t position) {
+        std::size_t index = 0;
+        list.ForEachField([&](const auto& field) {
+            for (std::size_t i = 0; i < d.counts[position]; ++i)
+                out.Field(d.Field(position, i, index), FieldType<std::remove_cvref_t<decltype(list)>, decltype(field)>{});
+            ++index;
+        });
+    });
+    for (auto word : kUserDataTrailer) out.U32(word);
+    return out.Finish();
+}
+
+std::string EncodeUserData(const UserData& d) {
+    std::string out;
+    WriteUserDataImage(StoredViewOf(d), [&](std::string_view bytes) {
+        out.append(bytes);
+        return true;
+    });
     return out;
 }
 
@@ -206,18 +283,17 @@ namespace {
 
 // As much of an image as reads whole, front to back.
 struct Reading {
-    UserData data;
+    StoredUserData stored;
     bool headerRead = false;  // the counts, the date order and the viewed article keys
     std::size_t listsRead = 0;  // lists read whole, in file order
-    std::array<std::size_t, kSavedListCount> counts{};  // as the file states them
     bool sound = false;
     UserDataDamage damage;
 };
 
-Reading ReadUserData(std::string_view image) {
+Reading ReadStored(std::string_view image) {
     Reading reading;
     Reader r(image);
-    UserData& d = reading.data;
+    StoredUserData& d = reading.stored;
     std::uint32_t version = 0;
     std::uint32_t monthFirst = 0;
 
@@ -225,28 +301,26 @@ Reading ReadUserData(std::string_view image) {
     r.U32(version);
     ForEachSavedListInCountOrder([&](const auto& list, std::size_t position) {
         r.SetCountField(list.many);
-        r.Count(list.capacity, reading.counts[position]);
+        r.Count(list.capacity, d.counts[position]);
     });
     r.SetField("month-first flag");
     r.U32(monthFirst);
     d.MonthFirstDates = static_cast<std::int32_t>(monthFirst);
     r.SetField("viewed article keys");
-    r.String(d.ViewedArticleKeys);
+    r.Text(d.ViewedArticleKeys);
     reading.headerRead = !r.failed();
 
     ForEachSavedList([&](const auto& list, std::size_t position) {
-        auto& entries = d.*list.entries;
-        const std::size_t count = reading.counts[position];
-        // Entries are added as they are read, and room is made only for as many as the bytes
-        // left could hold (each takes at least one), so a count the file cannot back costs little.
-        entries.reserve(std::min(count, r.remaining()));
-        bool firstField = true;
+        auto& fields = d.fields[position];
+        const std::size_t count = d.counts[position];
+        // Room is made only for as many fields as the bytes left could hold (each takes at
+        // least one), so a count the file cannot back costs little.
+        fields.reserve(std::min(count * std::tuple_size_v<decltype(list.fields)>, r.remaining()));
         list.ForEachField([&](const auto& field) {
             for (std::size_t i = 0; i < count && !r.failed(); ++i) {
                 r.SetField(field.label, i);
-                r.Field(field.Of(firstField ? entries.emplace_back() : entries[i]));
+                r.Field(fields.emplace_back(), FieldType<std::remove_cvref_t<decltype(list)>, decltype(field)>{});
             }
-            firstField = false;
         });
         if (!r.failed()) ++reading.listsRead;
     });
@@ -261,35 +335,67 @@ Reading ReadUserData(std::string_view image) {
     return reading;
 }
 
-// Empties the lists from `position` on, in file order.
-void ClearListsFrom(UserData& d, std::size_t first) {
-    ForEachSavedList([&](const auto& list, std::size_t position) {
-        if (position >= first) (d.*list.entries).clear();
-    });
-}
+void TakeField(std::string& text, const StoredField& stored) { text = StoredTextToSystemText(stored.text); }
+void TakeField(std::uint32_t& number, const StoredField& stored) { number = stored.number; }
 
 }  // namespace
 
-bool DecodeUserData(std::string_view image, UserData& out, UserDataDamage* damage) {
-    Reading reading = ReadUserData(image);
+UserData ToUserData(const StoredUserData& stored) {
+    UserData d;
+    d.MonthFirstDates = stored.MonthFirstDates;
+    d.ViewedArticleKeys = StoredTextToSystemText(stored.ViewedArticleKeys);
+    ForEachSavedList([&](const auto& list, std::size_t position) {
+        auto& entries = d.*list.entries;
+        entries.resize(stored.counts[position]);
+        std::size_t index = 0;
+        list.ForEachField([&](const auto& field) {
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                TakeField(field.Of(entries[i]), stored.Field(position, i, index));
+            ++index;
+        });
+    });
+    return d;
+}
+
+std::string StoredTextToSystemText(const StoredText& text) {
+    // A narrow text is built at its size: cheaper than assigning over an empty one.
+    return text.wide ? Utf16LeToAnsiWithReferences(text.bytes) : std::string(text.bytes);
+}
+
+bool ReadStoredUserData(std::string_view image, StoredUserData& out, UserDataDamage* damage) {
+    Reading reading = ReadStored(image);
     if (!reading.sound) {
         if (damage) *damage = std::move(reading.damage);
         return false;
     }
-    out = std::move(reading.data);
+    out = std::move(reading.stored);
+    return true;
+}
+
+bool DecodeUserData(std::string_view image, UserData& out, UserDataDamage* damage) {
+    Reading reading = ReadStored(image);
+    if (!reading.sound) {
+        if (damage) *damage = std::move(reading.damage);
+        return false;
+    }
+    out = ToUserData(reading.stored);
     return true;
 }
 
 UserDataSalvage SalvageUserData(std::string_view image) {
-    Reading reading = ReadUserData(image);
+    Reading reading = ReadStored(image);
     UserDataSalvage salvage;
     if (!reading.sound) salvage.damage = std::move(reading.damage);
     if (!reading.headerRead) return salvage;
     salvage.headerKept = true;
     salvage.listsKept = reading.listsRead;
-    salvage.countsInFile = reading.counts;
-    ClearListsFrom(reading.data, reading.listsRead);
-    salvage.data = std::move(reading.data);
+    salvage.countsInFile = reading.stored.counts;
+    // The damaged list and those after it are not kept, not even the part that read.
+    for (std::size_t list = reading.listsRead; list < kSavedListCount; ++list) {
+        reading.stored.counts[list] = 0;
+        reading.stored.fields[list].clear();
+    }
+    salvage.kept = std::move(reading.stored);
     return salvage;
 }
 

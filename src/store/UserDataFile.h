@@ -4,9 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/SavedLists.h"
 #include "store/VideoStore.h"
@@ -32,6 +34,51 @@ struct UserDataDamage {
     std::string Describe() const;
 };
 
+// A text as the file holds it, neither copied nor converted: cp1252 bytes, or for the
+// wide form the UTF-16LE code units.
+struct StoredText {
+    std::string_view bytes;
+    bool wide = false;
+};
+
+// The system text of a stored text (the wide form converted, as the runtime reads it).
+std::string StoredTextToSystemText(const StoredText& text);
+
+// One field of one entry as the file holds it: a text, or a number (a diary timestamp).
+struct StoredField {
+    StoredText text;
+    std::uint32_t number = 0;
+};
+
+// A file image read in place, for a reader that must not hold a large file twice: each
+// text is a view into the image, which must outlive this.
+struct StoredUserData {
+    std::int32_t MonthFirstDates = 1;
+    StoredText ViewedArticleKeys;
+    // Each list's entries, lists in file order: every entry's first field, then every
+    // entry's second, as the file holds them.
+    std::array<std::size_t, kSavedListCount> counts{};
+    std::array<std::vector<StoredField>, kSavedListCount> fields;
+
+    // Field `field` (in file order) of entry `entry` of the list at `position`.
+    const StoredField& Field(std::size_t position, std::size_t entry, std::size_t field) const {
+        return fields[position][field * counts[position] + entry];
+    }
+};
+
+// Reads a whole file image as DecodeUserData does, without copying or converting a text.
+bool ReadStoredUserData(std::string_view image, StoredUserData& out, UserDataDamage* damage = nullptr);
+
+// The user data of a stored image, every text converted.
+UserData ToUserData(const StoredUserData& stored);
+// `data` as a stored image whose texts are views into it (it must outlive them).
+StoredUserData StoredViewOf(const UserData& data);
+
+// Writes the file image of `data` a piece at a time, each text as it is stored (a wide one
+// too, as the file it was read from held it), so that no image need be held whole; false
+// once `write` gave false.
+bool WriteUserDataImage(const StoredUserData& data, const std::function<bool(std::string_view)>& write);
+
 // Reads a whole file image into `out` (which is replaced as a whole). False when the
 // image is damaged: cut short, a count below 0 or above its list's capacity, a string
 // running past the end, or a wrong trailer word; `damage` then says where. Bytes after
@@ -44,9 +91,9 @@ struct UserDataSalvage {
     // they do not read, nothing does.
     bool headerKept = false;
     // The lists read whole before the damage, in file order; the damaged list and those
-    // after it are empty in `data`.
+    // after it are empty in `kept`, whose texts are views into the image read.
     std::size_t listsKept = 0;
-    UserData data;
+    StoredUserData kept;
     std::array<std::size_t, kSavedListCount> countsInFile{};  // as the file states them
     std::optional<UserDataDamage> damage;  // none for a sound file
 };

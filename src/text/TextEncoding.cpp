@@ -15,10 +15,6 @@ constexpr std::array<std::uint16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::uint32_t CodePointOfByte(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
-}
-
 // The cp1252 byte of a code point, or -1 when cp1252 has none.
 int ByteOfCodePoint(std::uint32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
@@ -154,6 +150,10 @@ private:
 
 }  // namespace
 
+std::uint32_t Cp1252CodePoint(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
+}
+
 void AppendReference(std::string& out, std::uint32_t codePoint) {
     char reference[13];
     out.append(reference, WriteReference(reference, codePoint));
@@ -272,7 +272,7 @@ std::string SystemTextToUtf8(std::string_view systemText, References references)
                 }
             }
         }
-        AppendUtf8(out, CodePointOfByte(static_cast<unsigned char>(systemText[i])));
+        AppendUtf8(out, Cp1252CodePoint(static_cast<unsigned char>(systemText[i])));
     }
     return out;
 }

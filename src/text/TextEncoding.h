@@ -49,6 +49,8 @@ std::string PathToSystemText(std::string_view path);
 // --- Building blocks ----------------------------------------------------------------------
 
 void AppendReference(std::string& out, std::uint32_t codePoint);  // "&#N;"
+// The character a cp1252 byte stands for (the five unassigned bytes keep their value).
+std::uint32_t Cp1252CodePoint(unsigned char byte);
 void AppendUtf8(std::string& out, std::uint32_t codePoint);
 // Length of the decimal reference "&#N;" at the start of `text` (N at most 7 digits), or 0.
 std::size_t CharacterReferenceLength(std::string_view text);

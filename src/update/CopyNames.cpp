@@ -32,4 +32,8 @@ std::string NextCopyName(std::string_view stem, bool standardName) {
     return name + "_2";
 }
 
+Path NewProgramPath(const Path& program, bool standardName) {
+    return program.Folder() / NextCopyName(ProgramStem(program), standardName);
+}
+
 }  // namespace qen

@@ -25,4 +25,8 @@ bool RunsUnderStandardName(const Path& program, bool bound);
 // "Tool_10" after "Tool_9", "Tool_1" after "Tool_99" and "Tool_2" after "Tool".
 std::string NextCopyName(std::string_view stem, bool standardName);
 
+// Where the new version of `program` is stored: beside it, under NextCopyName. An update
+// is also locked on this path ("<path>.lock").
+Path NewProgramPath(const Path& program, bool standardName);
+
 }  // namespace qen

@@ -21,23 +21,21 @@ fs::perms ProgramPermissions(fs::perms kept) {
 Outcome CannotWriteProgramFile(const Path& path) { return Outcome::Failure("Failed to write file " + path.Display()); }
 
 std::unique_ptr<FileSave> BeginProgramFile(const Path& path) {
-    return FileSave::Begin(path, nullptr, SaveOptions{.newFileMode = 0777});
+    SaveOptions options{.newFileMode = 0777, .ownFileOnly = true};
+    // A file left at that name (an update that was never installed) lends the download its
+    // mode, which must still let the program run.
+    std::error_code error;
+    const fs::file_status left = fs::symlink_status(path.Bytes(), error);
+    if (fs::is_regular_file(left))
+        options = {.newFileMode = static_cast<unsigned>(ProgramPermissions(left.permissions())),
+                   .exactNewMode = true,
+                   .modeOverExisting = true,
+                   .ownFileOnly = true};
+    return FileSave::Begin(path, nullptr, options);
 }
 
 Outcome CommitProgramFile(FileSave& file, const Path& path) {
-    std::error_code error;
-    const bool replacing = fs::exists(fs::status(path.Bytes(), error));
     if (!file.Commit()) return CannotWriteProgramFile(path);
-    if (!replacing) return Outcome::Success();
-
-    // A file left at that name (an update that was never installed) lends the download its
-    // mode, which must still let the program run.
-    const fs::perms kept = fs::status(path.Bytes(), error).permissions();
-    if (error || !SetFileMode(path, static_cast<unsigned>(ProgramPermissions(kept)))) {
-        // A program that cannot be started is no update: it is not left behind.
-        RemoveFile(path);
-        return CannotWriteProgramFile(path);
-    }
     return Outcome::Success();
 }
 

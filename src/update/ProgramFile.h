@@ -1,6 +1,8 @@
 #pragma once
 // Writing a downloaded program into the program's folder. All update files are written
-// here, so the writing stays in one place.
+// here, so the writing stays in one place: each is a new file renamed into place, and a
+// link or anything but a regular file of the user's at its name is refused, never written
+// through.
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -16,15 +18,17 @@ namespace qen {
 std::filesystem::perms ProgramPermissions(std::filesystem::perms kept);
 
 // A program file written piece by piece (a download) and put in place by CommitProgramFile.
-// Null when it cannot be begun.
+// Null when it cannot be begun, also when something other than a file of the user's is at
+// `path`.
 std::unique_ptr<FileSave> BeginProgramFile(const Path& path);
 // Puts the file at `path` as WriteProgramFile does, with the same message on failure.
 Outcome CommitProgramFile(FileSave& file, const Path& path);
 Outcome CannotWriteProgramFile(const Path& path);
 
 // Saves the file safely as a program: a new file is made with execute permission as the
-// user's umask allows (0755 under the usual 022). On failure gives "Failed to write file
-// <path>" and leaves nothing of the download behind.
+// user's umask allows (0755 under the usual 022), or as a file of the user's left at that
+// name was readable. On failure gives "Failed to write file <path>" and leaves nothing of
+// the download behind.
 Outcome WriteProgramFile(const Path& path, std::string_view bytes);
 
 }  // namespace qen

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "files/FileIO.h"
+#include "files/FileLock.h"
 #include "package/ContentPackage.h"
 #include "platform/Settings.h"
 #include "platform/System.h"
 #include "platform/Ui.h"
 #include "update/CopyNames.h"
+#include "update/HandOver.h"
 #include "update/InstalledCopy.h"
 #include "update/ProgramFile.h"
 #include "update/UpdateAddresses.h"
@@ -38,6 +40,7 @@ constexpr const char* kPackageUnreadable =
     "Unable to download new version: the package in this program's file could not be read again";
 constexpr const char* kCannotDownloadReplacer = "Unable to download new version replace tool";
 constexpr const char* kNotVerified = "The downloaded update could not be verified and was not installed";
+constexpr const char* kInstalledElsewhere = "The update is being installed by another window";
 
 bool CheckedWithinADay(Settings& settings, std::int64_t now) {
     const std::int64_t last = settings.GetInt(kCheckSection, kCheckValue, 0);
@@ -98,6 +101,37 @@ bool SignatureHolds(Fetcher& fetcher, const UpdatePublicKey& key, UpdateFileKind
     return VerifyUpdateFile(key, kind, version, file, signature);
 }
 
+enum class Offer { NothingNew, Declined, InstalledElsewhere, Accepted };
+
+// Whether this window is to install the offered version, asking the user when it is
+// newer. An accepted update holds `installing`, the lock beside the program that keeps the
+// update to one window of the folder at a time.
+Offer OfferUpdate(Ui& ui, System& system, const Path& programPath, std::optional<VersionNumber> offered,
+                  const Path& newProgramPath, std::optional<FileLock>& installing) {
+    if (!offered || RunningVersion() >= *offered) return Offer::NothingNew;
+
+    // A copy the system's package manager installed is updated by it; a download could
+    // not be stored beside it anyway, unless the user is root.
+    if (!system.CanWriteIn(programPath.Folder()) || IsInstalledCopy(programPath)) {
+        ui.ShowMessage(InstalledBySystemNotice(*offered), Icon::Information);
+        return Offer::NothingNew;
+    }
+    if (ui.ShowMessage(kOfferUpdate, Icon::Information, Buttons::YesNo) != Answer::Yes) return Offer::Declined;
+
+    // Two windows of one folder would otherwise write the same files at once.
+    switch (FileLock::Acquire(newProgramPath, installing)) {
+        case FileLock::Result::Locked:
+            return Offer::Accepted;
+        case FileLock::Result::HeldElsewhere:
+            ui.ShowMessage(kInstalledElsewhere, Icon::Information);
+            return Offer::InstalledElsewhere;
+        case FileLock::Result::Failed:
+            break;
+    }
+    ui.ShowMessage(CannotWriteProgramFile(FileLock::LockPathFor(newProgramPath)).Message(), Icon::Stop);
+    return Offer::Declined;
+}
+
 }  // namespace
 
 bool CheckForNewVersion(Ui& ui, Settings& settings, System& system, Fetcher& fetcher,
@@ -118,19 +152,14 @@ bool CheckForNewVersion(Ui& ui, Settings& settings, System& system, Fetcher& fet
 
     const std::string versionText = fetcher.FetchUpdateText(VersionFileAddress(settings));
     if (NothingReceived(versionText)) return false;
-    RecordCheck(settings, now);
+    const Path newProgramPath = NewProgramPath(programPath, standardName);
     const std::optional<VersionNumber> offered = ParseVersionFile(versionText);
-    if (!offered || RunningVersion() >= *offered) return false;
+    std::optional<FileLock> installing;
+    const Offer offer = OfferUpdate(ui, system, programPath, offered, newProgramPath, installing);
+    // A window that found another installing the update looks again at its next start.
+    if (offer != Offer::InstalledElsewhere) RecordCheck(settings, now);
+    if (offer != Offer::Accepted) return false;
 
-    // A copy the system's package manager installed is updated by it; a download could
-    // not be stored beside it anyway, unless the user is root.
-    if (!system.CanWriteIn(programFolder) || IsInstalledCopy(programPath)) {
-        ui.ShowMessage(InstalledBySystemNotice(*offered), Icon::Information);
-        return false;
-    }
-    if (ui.ShowMessage(kOfferUpdate, Icon::Information, Buttons::YesNo) != Answer::Yes) return false;
-
-    const Path newProgramPath = programFolder / NextCopyName(ProgramStem(programPath), standardName);
     // The new file carries the package after the program, so the package's size comes off
     // what the download may take.
     std::string carried;
@@ -208,6 +237,7 @@ bool CheckForNewVersion(Ui& ui, Settings& settings, System& system, Fetcher& fet
             ui.ShowMessage(written.Message(), Icon::Stop);
             return false;
         }
+        HoldUpdateLockUntilHandOver(std::move(*installing));
         return true;
     }
     ui.ShowMessage("The new version has been downloaded as " + newProgramPath.Display() +

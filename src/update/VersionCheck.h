@@ -17,7 +17,11 @@ class Ui;
 // write, or one installed into a prefix (IsInstalledCopy), is only told that the new
 // version comes through the system's software updates: nothing is downloaded.
 // Each file is streamed into a saving file beside its place (at most 256 MB, for a bound
-// copy the download and the package together) and put in place only once verified.
+// copy the download and the package together) and put in place only once verified; a link
+// or anything but a file of the user's at its place is refused, not written through.
+// Accepted, the update is installed under a lock beside the program ("<new program>.lock"):
+// a second window that finds it held says "The update is being installed by another
+// window" and records no check, so it looks again at its next start.
 // True when the new program has been stored and this program is to end now.
 bool CheckForNewVersion(Ui& ui, Settings& settings, System& system, Fetcher& fetcher,
                         const ContentPackage& package);

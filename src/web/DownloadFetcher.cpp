@@ -11,6 +11,7 @@
 
 #include "platform/Waiting.h"
 #include "text/TextEncoding.h"
+#include "web/Endpoints.h"
 #include "web/SiteLabels.h"
 #include "web/TransferSinks.h"
 
@@ -100,16 +101,16 @@ void DownloadFetcher::RunWorker(const WorkerJob& job) {
 
 namespace {
 
-const char* SiteLabel(FetchChannel channel) {
+std::optional<std::string> SiteLabel(FetchChannel channel) {
     switch (channel) {
         case FetchChannel::Articles:
-            return kArticleSiteLabel;
+            return ArticleSiteLabel();
         case FetchChannel::Videos:
             return kVideoSiteLabel;
         case FetchChannel::Update:
             break;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::string UpToFirstZero(std::string_view data) { return std::string(data.substr(0, data.find('\0'))); }
@@ -193,10 +194,10 @@ std::optional<DownloadFetcher::TransferOutcome> DownloadFetcher::Transfer(FetchC
 }
 
 Outcome DownloadFetcher::ReportFor(FetchChannel channel, const TransferOutcome& outcome) const {
-    const char* label = SiteLabel(channel);
+    const std::optional<std::string> label = SiteLabel(channel);
     if (!label) return Outcome::Success();
     const std::string& url = channels_[static_cast<std::size_t>(channel)].url;
-    std::string text = std::string("Unable to access ") + label + "\n\nError: ";
+    std::string text = "Unable to access " + *label + "\n\nError: ";
     switch (outcome.phase) {
         case TransferPhase::NoSession:
             text += "InternetOpen failed";

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Settings.h"
+#include "web/SiteLabels.h"
 
 namespace qen {
 
@@ -47,6 +48,14 @@ std::string EndpointValue(Settings& settings, Endpoint endpoint) {
     if (auto fromPackage = PackageEndpoints().find(info.key); fromPackage != PackageEndpoints().end())
         return fromPackage->second;
     return info.defaultValue;
+}
+
+std::string ArticleSiteLabel() {
+    if (const char* fromEnvironment = std::getenv("QEN_ARTICLE_SITE_LABEL"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    if (auto fromPackage = PackageEndpoints().find(kArticleSiteLabelKey); fromPackage != PackageEndpoints().end())
+        return fromPackage->second;
+    return kArticleSiteLabel;
 }
 
 std::string ThumbnailAddress(const std::string& thumbnailHost, const std::string& videoId) {

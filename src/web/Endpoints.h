@@ -38,6 +38,13 @@ std::string EndpointValue(Settings& settings, Endpoint endpoint);
 // at start-up, before anything is fetched.
 void UsePackageEndpoints(std::map<std::string, std::string> values);
 
+// The article directory's name as users know it, in the article messages: the variable
+// QEN_ARTICLE_SITE_LABEL, else the package's endpoints.txt ("ArticleSiteLabel="), else
+// "EzineArticles.com". A distributor names the site its articles come from; it is no
+// setting of the user's.
+inline constexpr const char* kArticleSiteLabelKey = "ArticleSiteLabel";
+std::string ArticleSiteLabel();
+
 // "http://" + thumbnail host + "/vi/" + id + "/0.jpg": the pages and the delete flow
 // must build it alike, because the delete flow finds a post on a page by it.
 std::string ThumbnailAddress(const std::string& thumbnailHost, const std::string& videoId);

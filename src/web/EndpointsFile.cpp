@@ -7,8 +7,10 @@ namespace qen {
 namespace {
 
 constexpr std::size_t kLongestValue = 255;
+constexpr std::size_t kLongestLabel = 60;
 
 bool IsKnownKey(std::string_view key) {
+    if (key == kArticleSiteLabelKey) return true;
     for (int e = static_cast<int>(Endpoint::VideoFeedHost); e <= static_cast<int>(Endpoint::DownloadHost); ++e)
         if (key == EndpointInfoOf(static_cast<Endpoint>(e)).key) return true;
     return false;
@@ -19,6 +21,17 @@ bool IsSafeValue(std::string_view value) {
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= ' ' || byte >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\') return false;
+    }
+    return true;
+}
+
+// A name shown in messages and pages: words, blanks between them, nothing of markup.
+bool IsSafeLabel(std::string_view value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < ' ' || byte >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&' || c == '\\' ||
+            c == '%')
+            return false;
     }
     return true;
 }
@@ -53,8 +66,12 @@ EndpointsFile ParseEndpointsFile(std::string_view text) {
         const std::string_view value = Trimmed(line.substr(equals + 1));
         if (!IsKnownKey(key)) return fail("unknown key \"" + key + "\"");
         if (value.empty()) return fail(key + " has no value");
-        if (value.size() > kLongestValue || !IsSafeValue(value))
+        if (key == kArticleSiteLabelKey) {
+            if (value.size() > kLongestLabel || !IsSafeLabel(value))
+                return fail(key + " must be a name of letters, digits, blanks and punctuation, without markup");
+        } else if (value.size() > kLongestValue || !IsSafeValue(value)) {
             return fail(key + " must be a host or address without blanks or quotes");
+        }
         if (!file.values.emplace(key, value).second) return fail(key + " is named twice");
     }
     return file;

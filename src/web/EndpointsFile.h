@@ -2,6 +2,7 @@
 // "endpoints.txt" of a site folder: lines "Key=value" with the keys of the settings group
 // "Endpoints" (VideoFeedHost=videos.example.com:8080), blank lines and "#" comments. A
 // package names its own hosts with it; the user's settings and the environment still win.
+// "ArticleSiteLabel=" names the article site in the article messages.
 #include <map>
 #include <string>
 #include <string_view>

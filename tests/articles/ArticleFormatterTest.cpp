@@ -14,6 +14,8 @@ const std::string kSaveFooter =
 const std::string kUnsaveFooter =
     "<DIV class='articlefootlinks'><a href='unsavearticle_77.html'>Delete this article from the Saved Articles "
     "list</a></DIV><BR><BR>";
+// The article directory the tests read from.
+const ArticleSite kSite{"ezine.example", "EzineArticles.com"};
 const std::string kViewOnSite =
     "<DIV class='articlefootlinks'><a href='http://ezine.example/?expert=Ann'>View this article on "
     "EzineArticles.com</a></DIV>";
@@ -78,10 +80,33 @@ TEST(ArticleFormatter, FormatsEachPartOfTheText) {
         {"breaks at the end are trimmed", "T\r\nBody  \r\n\r\n", false, "T", "Body  <br><br>\r\n<br><br>"},
     };
     for (const Case& c : cases) {
-        const FormattedArticle article = FormatArticleHtml(c.raw, "77", c.saved);
+        const FormattedArticle article = FormatArticleHtml(c.raw, "77", c.saved, kSite);
         EXPECT_EQ(article.title, c.title) << c.why;
         EXPECT_EQ(article.body, c.body) << c.why;
     }
+}
+
+TEST(ArticleFormatter, NamesTheSiteTheSourceLinkLeadsTo) {
+    struct Case {
+        const char* why;
+        std::string anchor;
+        ArticleSite site;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"another site: its host", "<a href=\"https://www.TechCrunch.com/2011/x/\">", kSite, "www.techcrunch.com"},
+        {"the directory's own host: its label", "<a href='http://ezine.example/?expert=Ann'>", kSite,
+         "EzineArticles.com"},
+        {"the directory's host with a port", "<a href=http://127.0.0.1:8765/?id=1>", {"127.0.0.1:8765", "Local"},
+         "Local"},
+        {"a label of the package's own", "<a href='http://ezine.example/a'>", {"ezine.example", "Pond Library"},
+         "Pond Library"},
+        {"an address no browser follows as written: the label", "<a href='javascript:alert(1)'>", kSite,
+         "EzineArticles.com"},
+        {"a host spelt as a number is named as the browser reads it", "<a href='http://0x7f.1/'>", kSite, "127.0.0.1"},
+        {"no href at all", "<a name='x'>", kSite, "EzineArticles.com"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SourceSiteName(c.anchor, c.site), c.name) << c.why;
 }
 
 // A body of exactly 2,000 characters: four paragraphs and `lineBreaks` single breaks
@@ -156,7 +181,8 @@ TEST(ArticleFormatter, AgreesWithTheStepsAsDefined) {
         std::string raw;
         for (int n = length(random); n > 0; --n) raw += pieces[piece(random)];
         const bool saved = round % 2 == 1;
-        ASSERT_EQ(FormatArticleHtml(raw, "77", saved), FormatArticleHtmlLiterally(raw, "77", saved)) << raw;
+        ASSERT_EQ(FormatArticleHtml(raw, "77", saved, kSite), FormatArticleHtmlLiterally(raw, "77", saved, kSite))
+            << raw;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "fakes/TempDir.h"
 #include "package/ContentSite.h"
 #include "store/VideoStore.h"
+#include "web/Endpoints.h"
 
 namespace qen::test {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(ArticleLibraryTest, ArticlePageShowsTheSafeTextWithItsLinks) {
     AnswerArticle("10", raw);
     const std::string view =
         "<DIV class='articlefootlinks'><a href='http://ezine.example/?expert=Ann'>View this article on "
-        "EzineArticles.com</a></DIV>";
+        "ezine.example</a></DIV>";
 
     ASSERT_TRUE(library->BuildCurrentArticlePage("10"));
     EXPECT_EQ(Page("currentarticle.html"),
@@ -163,6 +164,22 @@ TEST_F(ArticleLibraryTest, TheFetchersMessageIsToldFirst) {
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{unreachable, unreachable,
                                                     "No article page data retrieved from EzineArticles.com"}));
     for (const auto& message : ui.messages) EXPECT_EQ(message.icon, Icon::Stop);
+}
+
+// A package that reads its articles from a site of its own names it in every message.
+TEST_F(ArticleLibraryTest, ThePackagesLabelNamesTheArticleSite) {
+    UsePackageEndpoints({{"ArticleSiteLabel", "Pond Library"}});
+    fetcher.answers[kFeedAddress] = "";
+    AnswerArticle("10", "Koi\r\nText\r\n\r\nArticle Source: <a href='http://site.test/koi'>x</a>");
+
+    ASSERT_TRUE(library->PrepareArticlesPage());
+    EXPECT_TRUE(Contains(Page("articles.html"), "There are no articles in the Pond Library article feed<br><br><br>"
+                                                "There may be a problem accessing the Pond Library site"));
+    ASSERT_TRUE(library->BuildCurrentArticlePage("10"));
+    EXPECT_TRUE(Contains(Page("currentarticle.html"), ">View this article on Pond Library</a>"));
+    ASSERT_TRUE(library->BuildCurrentArticlePage("30"));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"No article page data retrieved from Pond Library"});
+    UsePackageEndpoints({});
 }
 
 TEST_F(ArticleLibraryTest, APageThatCannotBeWrittenChangesNothingElse) {

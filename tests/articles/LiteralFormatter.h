@@ -60,7 +60,8 @@ inline std::string LinkBracketedAddressesOneByOne(std::string text) {
     }
 }
 
-inline FormattedArticle FormatArticleHtmlLiterally(std::string s, const std::string& id, bool saved) {
+inline FormattedArticle FormatArticleHtmlLiterally(std::string s, const std::string& id, bool saved,
+                                                   const ArticleSite& site) {
     const std::string marker = "(DSJZJKSH)";
     if (std::count(s.begin(), s.end(), '\r') != std::count(s.begin(), s.end(), '\n')) {
         s = ReplaceEach(s, "\r\n", marker);
@@ -104,7 +105,7 @@ inline FormattedArticle FormatArticleHtmlLiterally(std::string s, const std::str
                                            : "<a href='savearticle_" + id + ".html'>Save this article</a>";
             s = s.substr(0, source) + "<DIV class='articlefootlinks'>" + save +
                 "</DIV><BR><BR><DIV class='articlefootlinks'>" + anchor +
-                "View this article on EzineArticles.com</a></DIV>" + s.substr(close + 4);
+                "View this article on " + SourceSiteName(anchor, site) + "</a></DIV>" + s.substr(close + 4);
         }
     }
 

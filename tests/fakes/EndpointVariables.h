@@ -11,6 +11,7 @@ inline void ClearEndpointVariables(ScopedEnvironment& environment) {
           Endpoint::AdvertHost, Endpoint::LaunchAddress, Endpoint::ArticleFeedHost, Endpoint::ArticleSiteHost,
           Endpoint::UpdateHost, Endpoint::DownloadHost})
         environment.Clear(EndpointInfoOf(endpoint).variable);
+    environment.Clear("QEN_ARTICLE_SITE_LABEL");
 }
 
 }  // namespace qen::test

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fakes/FakeUi.h"
 #include "fakes/FileSizeLimit.h"
@@ -266,6 +268,118 @@ TEST(FileSave, IsNotBegunWhereItCouldNeverBeCommitted) {
         EXPECT_EQ(error.Reason(), c.reason) << c.name;
         EXPECT_FALSE(test::Exists(SavingPathFor(c.path))) << c.name;
     }
+}
+
+// The names in the folder of `target` that saves of it write to: "<name>.saving...".
+std::vector<std::string> SavingFilesBeside(const Path& target) {
+    std::vector<std::string> names;
+    const std::string prefix = target.Name() + ".saving";
+    for (const auto& entry : fs::directory_iterator(target.Folder().Bytes()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two saves of one file at once (two windows, two threads of a server) never share a
+// saving file: each puts its own data in place whole.
+TEST(FileSave, SavesOfOneFileAtOnceEachWriteTheirOwnFile) {
+    TempDir dir;
+    const Path target = dir / "cache.json";
+    std::unique_ptr<FileSave> first = FileSave::Begin(target);
+    std::unique_ptr<FileSave> second = FileSave::Begin(target);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->SavingPath(), second->SavingPath());
+    ASSERT_TRUE(first->Append("first, "));
+    ASSERT_TRUE(second->Append("second, "));
+    ASSERT_TRUE(first->Append("whole"));
+    ASSERT_TRUE(second->Append("whole"));
+
+    ASSERT_TRUE(second->Commit());
+    EXPECT_EQ(test::ReadFile(target), "second, whole");
+    ASSERT_TRUE(first->Commit());
+    EXPECT_EQ(test::ReadFile(target), "first, whole");
+    EXPECT_TRUE(SavingFilesBeside(target).empty());
+}
+
+// A save killed part-way leaves its saving file; a later save of the file removes it, but
+// never a running save's file nor a link at one of the names, which it does not follow.
+TEST(FileSave, ClearsWhatKilledSavesLeftAndNothingElse) {
+    TempDir dir;
+    const Path target = dir / "user.lum";
+    test::WriteFile(target, "old");
+    test::WriteFile(dir / "outside", "keep me");
+    for (int killed = 0; killed < 2; ++killed) {
+        const pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            // Two saves at once, so the second takes the second name.
+            std::unique_ptr<FileSave> saves[2];
+            for (auto& save : saves) save = FileSave::Begin(target);
+            for (auto& save : saves) save->Append("half of it");
+            kill(getpid(), SIGKILL);
+        }
+        waitpid(saver, nullptr, 0);
+    }
+    const Path linked = Path(target.Bytes() + ".saving3");
+    fs::create_symlink((dir / "outside").Bytes(), linked.Bytes());
+    EXPECT_EQ(SavingFilesBeside(target), (std::vector<std::string>{"user.lum.saving", "user.lum.saving2", "user.lum.saving3"}));
+
+    std::unique_ptr<FileSave> running = FileSave::Begin(target);
+    ASSERT_TRUE(running && running->Append("running"));
+    EXPECT_EQ(running->SavingPath(), SavingPathFor(target));
+    EXPECT_EQ(SavingFilesBeside(target), (std::vector<std::string>{"user.lum.saving", "user.lum.saving3"}));
+
+    ASSERT_TRUE(SaveFileSafely(target, "saved meanwhile"));
+    EXPECT_EQ(test::ReadFile(target), "saved meanwhile");
+    ASSERT_TRUE(running->Commit());
+    EXPECT_EQ(test::ReadFile(target), "running");
+    EXPECT_EQ(test::ReadFile(dir / "outside"), "keep me");
+    EXPECT_EQ(SavingFilesBeside(target), std::vector<std::string>{"user.lum.saving3"});
+    EXPECT_TRUE(fs::is_symlink(linked.Bytes()));
+}
+
+// A program file beside the program: only a file of the user's at the name is replaced,
+// by a new file renamed over it; a link there, even one put there during the save, is
+// neither followed nor replaced.
+TEST(FileSave, OwnFileOnlyReplacesNothingButAFileOfTheUsers) {
+    const SaveOptions ownFileOnly{.ownFileOnly = true};
+    TempDir dir;
+    test::WriteFile(dir / "outside", "keep me");
+    const Path target = dir / "QenRuntime2";
+    const struct {
+        const char* name;
+        std::function<void()> put;
+    } refused[] = {
+        {"a link to a file", [&] { fs::create_symlink((dir / "outside").Bytes(), target.Bytes()); }},
+        {"a link to nowhere", [&] { fs::create_symlink((dir / "nowhere").Bytes(), target.Bytes()); }},
+        {"a folder", [&] { test::MakeFolders(target); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(target.CStr(), 0600), 0); }},
+    };
+    for (const auto& c : refused) {
+        c.put();
+        FileError error;
+        EXPECT_FALSE(SaveFileSafely(target, "program", &error, ownFileOnly)) << c.name;
+        EXPECT_EQ(error.kind, FileError::Kind::NotAFile) << c.name;
+
+        // Put there while the download runs.
+        fs::remove(target.Bytes());
+        std::unique_ptr<FileSave> save = FileSave::Begin(target, nullptr, ownFileOnly);
+        ASSERT_TRUE(save && save->Append("program")) << c.name;
+        c.put();
+        EXPECT_FALSE(save->Commit(&error)) << c.name;
+        EXPECT_EQ(error.kind, FileError::Kind::NotAFile) << c.name;
+
+        EXPECT_EQ(test::ReadFile(dir / "outside"), "keep me") << c.name;
+        EXPECT_FALSE(test::Exists(dir / "nowhere")) << c.name;
+        EXPECT_TRUE(SavingFilesBeside(target).empty()) << c.name;
+        fs::remove(target.Bytes());
+    }
+
+    test::WriteFile(target, "an update never installed");
+    fs::permissions(target.Bytes(), fs::perms(0700));
+    ASSERT_TRUE(SaveFileSafely(target, "program", nullptr, ownFileOnly));
+    EXPECT_EQ(test::ReadFile(target), "program");
+    EXPECT_EQ(ModeOf(target), 0700u);
 }
 
 TEST(ReadFileBytes, SaysWhyItCouldNotRead) {

@@ -2,7 +2,8 @@
 its standard name is offered the update, downloads it (20 MB) and comes back as the new program;
 a renamed copy gets the next name and is told so; a second start within the day asks
 nothing; a copy opened with a package from elsewhere comes back with it; a download whose
-signature does not match is refused."""
+signature does not match is refused; of two windows of one folder that accept the update at
+once, the second finds it under way and the first installs it."""
 import os
 import re
 import shutil
@@ -11,10 +12,11 @@ import subprocess
 import time
 
 from harness import (
-    DEMO_HELP_HEADING, build_demo_package, check, feedsim, run_scenario, session, wait_until)
+    DEMO_HELP_HEADING, Runtime, build_demo_package, check, feedsim, run_scenario, session, wait_until)
 
 QUESTION = "A new version of this software is available"
 NOT_VERIFIED = "The downloaded update could not be verified and was not installed"
+UNDER_WAY = "The update is being installed by another window"
 OFFERED_VERSION = "2"
 # Bytes after the ELF image are never loaded, so the new program runs as the old one does
 # and can still be told apart from it.
@@ -215,15 +217,57 @@ def update_that_fails_its_check(runtime, package, release):
     check(after == before, f"the refused update changed the folder: {before} became {after}")
 
 
+def two_windows_at_once(runtime, package, release):
+    """Two packages run from one program folder, each in its window, and both accept the
+    update. The server answers slowly, so the first is still installing when the second
+    accepts: the second says so and goes on, and the first installs the update whole."""
+    pretend_a_day_passed(runtime)
+    program = install_copy(runtime.root, "shared", "QenRuntime", release, package)
+    folder = os.path.dirname(program)
+    other = os.path.join(folder, "Other.qen")
+    shutil.copy(package, other)
+    runtime.args.program = program
+    second = Runtime(runtime.args, "update-second", root=os.path.join(runtime.root, "second-window"))
+    second.temp, second.config = runtime.temp, runtime.config  # the same user, the same settings
+    try:
+        with feedsim(runtime.args, runtime, files=release.server, fault="drip", drip_ms=100) as slow:
+            slow.point(second)
+            runtime.start(os.path.join(folder, "DogTraining.qen"))
+            second.start(other)
+            first_question = runtime.wait_for_dialog(QUESTION)
+            second_question = second.wait_for_dialog(QUESTION)
+            runtime.press(first_question, "Yes")
+            wait_until(lambda: os.path.exists(os.path.join(folder, "QenRuntime2.lock")), "the first window's lock")
+            second.press(second_question, "Yes")
+            under_way = second.wait_for_dialog(UNDER_WAY)
+            time.sleep(0.5)
+            second.screenshot("under-way")
+            second.press(under_way, "OK")
+            second.wait_for_page_text(DEMO_HELP_HEADING)
+
+            wait_for_new_program(runtime, program, release)
+        check(not second.find_all("alert") and not second.find_all("dialog"), "the second window asked more")
+        check(second.close_window() == 0, "the second window did not end cleanly")
+        check(runtime.close_window() == 0, "the new program did not end cleanly")
+    finally:
+        second.cleanup()
+    with open(program, "rb") as installed:
+        check(installed.read() == release.new_program, "the program file is not the new program")
+    left = sorted(name for name in os.listdir(folder) if not name.endswith((".qen", ".lum")))
+    check(left == ["QenRuntime", "update-key.pub"], f"the program's folder holds {left}")
+
+
 def scenario(args):
     with session(args, "update") as runtime:
         package = build_demo_package(args, runtime.root)
         release = Release(args, runtime.root)
-        with feedsim(args, runtime, files=release.server):
+        with feedsim(args, runtime, files=release.server) as simulator:
             program = update_under_standard_name(runtime, package, release)
             second_start_within_a_day(runtime, program)
             update_under_other_name(runtime, package, release)
             update_with_package_from_elsewhere(runtime, package, release)
+            two_windows_at_once(runtime, package, release)
+            simulator.point(runtime)
             update_that_fails_its_check(runtime, package, release)
 
 

@@ -202,7 +202,7 @@ TEST(SalvageUserData, KeepsTheListsBeforeTheDamage) {
         const UserDataSalvage salvage = SalvageUserData(c.image);
         EXPECT_TRUE(salvage.headerKept);
         EXPECT_EQ(salvage.listsKept, c.listsKept);
-        EXPECT_EQ(salvage.data, KeptUpTo(c.listsKept));
+        EXPECT_EQ(ToUserData(salvage.kept), KeptUpTo(c.listsKept));
         EXPECT_EQ(salvage.countsInFile, (std::array<std::size_t, kSavedListCount>{2, 2, 1, 1, 2, 2}));
         if (c.damagedAt.empty()) {
             EXPECT_FALSE(salvage.damage);
@@ -224,7 +224,7 @@ TEST(SalvageUserData, NothingIsKeptWhenTheCountsOrViewedKeysDoNotRead) {
         const UserDataSalvage salvage = SalvageUserData(image);
         EXPECT_FALSE(salvage.headerKept);
         EXPECT_EQ(salvage.listsKept, 0u);
-        EXPECT_EQ(salvage.data, UserData{});
+        EXPECT_EQ(ToUserData(salvage.kept), UserData{});
         EXPECT_TRUE(salvage.damage);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "fakes/FakeSystem.h"
@@ -105,6 +106,31 @@ TEST(RemoveLeftoverReplacer, OnlyACopyWithoutItsOwnPackageClearsItsFolder) {
     }
     TempDir empty;
     RemoveLeftoverReplacer(empty / "QenRuntime", false);  // nothing there: no complaint
+}
+
+// Another window of the folder has put the update in place and not yet handed over: its
+// replacer is no leftover, whichever copy of the folder starts meanwhile. Once that window
+// hands over (or a lock file is left by one that ended), the replacer is cleared again.
+TEST(RemoveLeftoverReplacer, LeavesTheReplacerOfAnUpdateAnotherWindowHandsOver) {
+    TempDir dir;
+    WriteFile(dir / "QenRuntimeAutoReplaceTool", "replacer");
+    std::optional<FileLock> installing;
+    ASSERT_EQ(FileLock::Acquire(dir / "QenRuntime2", installing), FileLock::Result::Locked);
+    HoldUpdateLockUntilHandOver(std::move(*installing));
+
+    for (const char* copy : {"QenRuntime", "MyTool_9"}) {
+        RemoveLeftoverReplacer(dir / copy, false);
+        EXPECT_TRUE(test::Exists(dir / "QenRuntimeAutoReplaceTool")) << copy;
+    }
+
+    FakeUi ui;
+    FakeSystem system;
+    EXPECT_THROW(HandOverToReplacer(ui, system, dir / "QenRuntime", false, Path()), ProcessReplaced);
+    EXPECT_FALSE(test::Exists(dir / "QenRuntime2.lock"));
+    WriteFile(dir / "QenRuntime2.lock", "");
+    RemoveLeftoverReplacer(dir / "QenRuntime", false);
+    EXPECT_FALSE(test::Exists(dir / "QenRuntimeAutoReplaceTool"));
+    EXPECT_FALSE(test::Exists(dir / "QenRuntime2.lock"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "fakes/TempDir.h"
@@ -55,16 +56,36 @@ TEST(WriteProgramFile, WritesTheBytesAsAProgram) {
     }
 }
 
-TEST(WriteProgramFile, AFileThatCannotBeWrittenIsReported) {
+// Whatever is at the name but a file of the user's is left as it is, and so is anything
+// a link there leads to.
+TEST(WriteProgramFile, WritesNothingThroughWhatStandsInTheWay) {
     TempDir dir;
-    // A folder in the way fails the write even for a user who may write anywhere.
+    WriteFile(dir / "notes.txt", "the user's notes");
     const Path path = dir / "QenRuntime2";
-    fs::create_directory(path.Bytes());
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        std::function<bool()> stillThere;
+    } cases[] = {
+        // A folder in the way fails the write even for a user who may write anywhere.
+        {"a folder", [&] { fs::create_directory(path.Bytes()); }, [&] { return fs::is_directory(path.Bytes()); }},
+        {"a link to the user's file", [&] { fs::create_symlink((dir / "notes.txt").Bytes(), path.Bytes()); },
+         [&] { return fs::is_symlink(path.Bytes()); }},
+        {"a link to nowhere", [&] { fs::create_symlink((dir / "gone").Bytes(), path.Bytes()); },
+         [&] { return fs::is_symlink(path.Bytes()) && !test::Exists(dir / "gone"); }},
+    };
+    for (const auto& c : cases) {
+        c.put();
 
-    const Outcome written = WriteProgramFile(path, "program");
-    EXPECT_FALSE(written);
-    EXPECT_EQ(written.Message(), "Failed to write file " + path.Display());
-    EXPECT_TRUE(fs::is_directory(path.Bytes()));
+        const Outcome written = WriteProgramFile(path, "program");
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_EQ(written.Message(), "Failed to write file " + path.Display()) << c.name;
+        EXPECT_TRUE(c.stillThere()) << c.name;
+        EXPECT_EQ(ReadFile(dir / "notes.txt"), "the user's notes") << c.name;
+        EXPECT_EQ(ModeOf(dir / "notes.txt") & fs::perms::owner_exec, fs::perms::none) << c.name;
+        fs::remove(path.Bytes());
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path().Bytes()), fs::directory_iterator()), 1) << c.name;
+    }
 }
 
 }  // namespace

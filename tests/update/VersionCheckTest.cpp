@@ -147,7 +147,9 @@ TEST_F(VersionCheckTest, StandardCopyGetsTheNewProgramAndTheReplacer) {
     EXPECT_EQ(ui.messages[0].text, kOffer);
     EXPECT_EQ(ui.messages[0].icon, Icon::Information);
     EXPECT_EQ(ui.messages[0].buttons, Buttons::YesNo);
-    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"QenRuntime", "QenRuntime2", "QenRuntimeAutoReplaceTool"}));
+    // The update stays locked until the program hands over to the replacer.
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"QenRuntime", "QenRuntime2", "QenRuntime2.lock",
+                                                       "QenRuntimeAutoReplaceTool"}));
     EXPECT_TRUE(ReadFile(dir / "QenRuntime2") == kNewProgram);
     EXPECT_TRUE(ReadFile(dir / "QenRuntimeAutoReplaceTool") == kReplacer);
     EXPECT_EQ(ReadFile(dir / "QenRuntime"), kOldProgram);

@@ -17,7 +17,9 @@
 
 #include "fakes/FakeTransport.h"
 #include "fakes/FakeUi.h"
+#include "fakes/ScopedEnvironment.h"
 #include "fakes/TempDir.h"
+#include "web/Endpoints.h"
 
 namespace qen::test {
 namespace {
@@ -146,6 +148,18 @@ TEST_F(DownloadFetcherTest, FailuresAreToldOnTheArticleAndVideoChannelsOnly) {
         EXPECT_EQ(ui.busyDepth, 0);
         EXPECT_FALSE(fetcher.Busy());
     }
+}
+
+TEST_F(DownloadFetcherTest, TheArticleChannelNamesThePackagesArticleSite) {
+    ScopedEnvironment environment;
+    environment.Clear("QEN_ARTICLE_SITE_LABEL");
+    UsePackageEndpoints({{"ArticleSiteLabel", "Pond Library"}});
+    const std::string url = "http://host.test/category/Ponds.xml";
+    transport->Script(url, ScriptedTransfer::Ending(TransferPhase::NoSession));
+    EXPECT_EQ(Told(ui, kArticleFeed(fetcher, url)), "");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Unable to access Pond Library\n\nError: InternetOpen failed");
+    UsePackageEndpoints({});
 }
 
 TEST_F(DownloadFetcherTest, AResourceLargerThanTheBufferIsCutSilently) {

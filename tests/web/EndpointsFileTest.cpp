@@ -11,7 +11,7 @@ namespace {
 
 TEST(EndpointsFile, ReadsKeyValueLinesAndNamesTheFirstFaultyOne) {
     const struct {
-        const char* text;
+        std::string text;
         int faultyLine;
         const char* fault;
     } cases[] = {
@@ -25,15 +25,19 @@ TEST(EndpointsFile, ReadsKeyValueLinesAndNamesTheFirstFaultyOne) {
         {"VideoFeedHost=a\"onload=x", 1, "quotes"},
         {"VideoFeedHost=<script>", 1, "host"},
         {"VideoFeedHost=caf\xC3\xA9.example", 1, "host"},
+        {"ArticleSiteLabel=Pond Care Library\n", 0, ""},
+        {"ArticleSiteLabel=<b>Ponds</b>", 1, "without markup"},
+        {"ArticleSiteLabel=Ponds & Koi", 1, "without markup"},
+        {"ArticleSiteLabel=" + std::string(61, 'x'), 1, "without markup"},
     };
     for (const auto& c : cases) {
         const EndpointsFile file = ParseEndpointsFile(c.text);
         EXPECT_EQ(file.faultyLine, c.faultyLine) << c.text;
+        if (!c.faultyLine) continue;
         EXPECT_NE(file.fault.find(c.fault), std::string::npos) << c.text << ": " << file.fault;
-        if (c.faultyLine) {
-            EXPECT_TRUE(file.values.empty()) << c.text;
-        }
+        EXPECT_TRUE(file.values.empty()) << c.text;
     }
+    EXPECT_EQ(ParseEndpointsFile("ArticleSiteLabel = Pond Care Library\n").values.at("ArticleSiteLabel"), "Pond Care Library");
     const EndpointsFile sound = ParseEndpointsFile("ThumbnailHost = img.example.com \r\n");
     EXPECT_EQ(sound.values.at("ThumbnailHost"), "img.example.com");
 }
@@ -50,6 +54,17 @@ TEST(EndpointsFile, PackageHostsComeAfterTheEnvironmentAndTheUsersSettings) {
     EXPECT_EQ(EndpointValue(settings, Endpoint::VideoFeedHost), "users.example");
     environment.Set("QEN_VIDEO_FEED_HOST", "127.0.0.1:8765");
     EXPECT_EQ(EndpointValue(settings, Endpoint::VideoFeedHost), "127.0.0.1:8765");
+    UsePackageEndpoints({});
+}
+
+TEST(EndpointsFile, TheArticleSiteLabelComesFromTheEnvironmentThenThePackage) {
+    ScopedEnvironment environment;
+    ClearEndpointVariables(environment);
+    EXPECT_EQ(ArticleSiteLabel(), "EzineArticles.com");
+    UsePackageEndpoints({{"ArticleSiteLabel", "Pond Library"}});
+    EXPECT_EQ(ArticleSiteLabel(), "Pond Library");
+    environment.Set("QEN_ARTICLE_SITE_LABEL", "Test Site");
+    EXPECT_EQ(ArticleSiteLabel(), "Test Site");
     UsePackageEndpoints({});
 }
 

@@ -2,9 +2,10 @@
 // The logic of the qen-data tool: the user data file as JSON for users and support.
 #include <cstdint>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "store/UserDataFile.h"
@@ -20,20 +21,28 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // "2023-11-14T22:13:20Z"
 std::string IsoDate(std::uint32_t secondsSince1970);
 
+// The name under which an entry's time is also shown as a date, for people to read; an
+// import passes over its value.
+inline constexpr const char* kDateKey = "date";
+
+// Whether `Field` of an `Entry` is a number (a time) rather than a text.
+template <typename Entry, typename Field>
+inline constexpr bool kIsNumberField =
+    std::is_same_v<std::remove_cvref_t<decltype(std::declval<const std::remove_cvref_t<Field>&>().Of(
+                       std::declval<Entry&>()))>,
+                   std::uint32_t>;
+
+// The JSON the export writes (see WriteStoreJson), and its import (see ReadStoreJson).
 std::string ExportJson(const UserData& data);
-// False with `error` set when the JSON is not a store this tool wrote or could have
-// written (wrong types, unknown fields, lists above capacity, timestamps out of range).
 bool ImportJson(std::string_view json, UserData& out, std::string& error);
-// One line on a file image: what it holds when sound, or where it breaks.
+// One line on a file image: what it holds when sound, or where it breaks. Nothing of the
+// image is copied.
 std::string CheckImage(std::string_view image, bool& sound);
 // Two lines, "kept: ..." and "lost: ...", on what a salvage read whole; lists the file
 // states as empty are not counted as lost.
 std::string DescribeSalvage(const UserDataSalvage& salvage);
 
 extern const char* const kQenDataUsage;
-
-// All of `in` while it stays within `limit` bytes; nullopt once it goes past.
-std::optional<std::string> ReadAllInput(std::istream& in, std::uintmax_t limit);
 
 // The command line after the program name; "import -" reads `in` (standard input by
 // default). Exit codes: 0 done, 1 damaged or rejected input, 2 usage or file errors.

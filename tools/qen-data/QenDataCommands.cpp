@@ -1,12 +1,17 @@
 // The qen-data command line: export, import, check and salvage.
 #include <filesystem>
+#include <iterator>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "common/CommandLineTool.h"
 #include "files/FileIO.h"
+#include "qen-data/JsonExport.h"
+#include "qen-data/JsonImport.h"
 #include "qen-data/QenData.h"
 #include "store/UserDataFile.h"
 
@@ -29,94 +34,124 @@ namespace {
 
 using tool::CommandLineTool;
 
-int Export(const CommandLineTool& tool, const std::string& from, const std::string& image) {
-    bool sound = false;
-    const std::string report = CheckImage(image, sound);
-    if (!sound) return tool.Error(tool::kRejected, from + ": " + report);
-    UserData data;
-    DecodeUserData(image, data);
-    tool.Out() << ExportJson(data);
+constexpr const char* kStandardInput = "-";
+
+// The file's bytes; nullopt once the reason they cannot be read has been told.
+std::optional<std::string> ReadInput(const CommandLineTool& tool, const std::string& from) {
+    FileError readError;
+    std::optional<std::string> input = ReadFileBytes(Path(from), &readError);
+    if (!input) tool.Error(tool::kUsageOrFile, "cannot read " + from + ": " + readError.Reason());
+    return input;
+}
+
+// Saves the image safely, written a piece at a time rather than held whole.
+bool WriteImage(const StoredUserData& data, const std::string& to, FileError& error) {
+    std::unique_ptr<FileSave> save = FileSave::Begin(Path(to), &error);
+    return save && WriteUserDataImage(data, [&](std::string_view piece) { return save->Append(piece, &error); }) &&
+           save->Commit(&error);
+}
+
+int Export(const CommandLineTool& tool, const std::vector<std::string>& files, std::istream&) {
+    const std::string& from = files[0];
+    const std::optional<std::string> image = ReadInput(tool, from);
+    if (!image) return tool::kUsageOrFile;
+    StoredUserData stored;
+    UserDataDamage damage;
+    if (!ReadStoredUserData(*image, stored, &damage)) return tool.Error(tool::kRejected, from + ": " + damage.Describe());
+    WriteStoreJson(stored, tool.Out());
     return tool::kDone;
 }
 
-int Import(const CommandLineTool& tool, const std::string& from, const std::string& json, const std::string& to) {
+int ImportFrom(const CommandLineTool& tool, const std::string& from, JsonSource& source, const std::string& to) {
     UserData data;
     std::string error;
-    if (!ImportJson(json, data, error)) return tool.Error(tool::kRejected, from + ": " + error);
+    const bool read = ReadStoreJson(source, data, error);
+    if (!source.Failure().empty()) return tool.Error(tool::kUsageOrFile, "cannot read " + from + ": " + source.Failure());
+    if (!read) return tool.Error(tool::kRejected, from + ": " + error);
     FileError writeError;
-    if (!SaveFileSafely(Path(to), EncodeUserData(data), &writeError))
+    if (!WriteImage(StoredViewOf(data), to, writeError))
         return tool.Error(tool::kUsageOrFile, "cannot write " + to + ": " + writeError.Reason());
     return tool::kDone;
 }
 
-int Check(const CommandLineTool& tool, const std::string& from, const std::string& image) {
+int Import(const CommandLineTool& tool, const std::vector<std::string>& files, std::istream& in) {
+    const std::string& from = files[0];
+    if (from == kStandardInput) {
+        JsonStream stream(in, kMaxReadableFileSize);
+        return ImportFrom(tool, "standard input", stream, files[1]);
+    }
+    // Read as it is parsed, never held whole.
+    FileError readError;
+    std::shared_ptr<const ReadableFile> file = ReadableFile::Open(Path(from), &readError);
+    if (file && file->Size() > kMaxReadableFileSize) readError.kind = FileError::Kind::TooLarge;
+    if (!file || readError.kind == FileError::Kind::TooLarge)
+        return tool.Error(tool::kUsageOrFile, "cannot read " + from + ": " + readError.Reason());
+    JsonFile source(std::move(file));
+    return ImportFrom(tool, from, source, files[1]);
+}
+
+int Check(const CommandLineTool& tool, const std::vector<std::string>& files, std::istream&) {
+    const std::string& from = files[0];
+    const std::optional<std::string> image = ReadInput(tool, from);
+    if (!image) return tool::kUsageOrFile;
     bool sound = false;
-    const std::string report = CheckImage(image, sound);
+    const std::string report = CheckImage(*image, sound);
     if (!sound) return tool.Error(tool::kRejected, from + ": " + report);
     tool.Out() << from << ": " << report << "\n";
     return tool::kDone;
 }
 
-int Salvage(const CommandLineTool& tool, const std::string& from, const std::string& image, const std::string& to) {
+int Salvage(const CommandLineTool& tool, const std::vector<std::string>& files, std::istream&) {
+    const std::string& from = files[0];
+    const std::string& to = files[1];
     // The damaged file is the only copy of what could not be read; it is never replaced.
     std::error_code error;
     if (std::filesystem::equivalent(from, to, error))
         return tool.Error(tool::kUsageOrFile, to + " is " + from + " itself; salvage writes to a new file");
-    const UserDataSalvage salvage = SalvageUserData(image);
+    const std::optional<std::string> image = ReadInput(tool, from);
+    if (!image) return tool::kUsageOrFile;
+    const UserDataSalvage salvage = SalvageUserData(*image);
     if (!salvage.headerKept)
         return tool.Error(tool::kRejected, from + ": nothing can be salvaged: " + salvage.damage->Describe());
+    // Each text is written as the file holds it, a piece at a time.
     FileError writeError;
-    if (!SaveFileSafely(Path(to), EncodeUserData(salvage.data), &writeError))
+    if (!WriteImage(salvage.kept, to, writeError))
         return tool.Error(tool::kUsageOrFile, "cannot write " + to + ": " + writeError.Reason());
     tool.Out() << from << ": " << (salvage.damage ? salvage.damage->Describe() : "sound") << "\n"
                << DescribeSalvage(salvage) << "wrote " << to << "\n";
     return tool::kDone;
 }
 
-constexpr const char* kStandardInput = "-";
+// A new command is one row here, one function above and its line in the usage.
+struct Command {
+    const char* name;
+    std::size_t files;  // the file arguments it takes
+    int (*run)(const CommandLineTool& tool, const std::vector<std::string>& files, std::istream& in);
+};
+constexpr Command kCommands[] = {
+    {"export", 1, Export},
+    {"import", 2, Import},
+    {"check", 1, Check},
+    {"salvage", 2, Salvage},
+};
+
+std::string FilesTaken(std::size_t files) {
+    static constexpr const char* kWords[] = {"no file", "one file", "two files"};
+    return files < std::size(kWords) ? kWords[files] : std::to_string(files) + " files";
+}
 
 int RunCommand(const CommandLineTool& tool, const std::vector<std::string>& args, std::istream& in) {
     if (args.empty()) return tool.UsageError("no command given");
-    struct Command {
-        const char* name;
-        std::size_t files;
-    };
-    static constexpr Command kCommands[] = {{"export", 1}, {"import", 2}, {"check", 1}, {"salvage", 2}};
     const std::string& name = args[0];
     const Command* command = nullptr;
     for (const Command& known : kCommands)
         if (name == known.name) command = &known;
     if (!command) return tool.UsageError("unknown command " + name);
-    if (args.size() != command->files + 1)
-        return tool.UsageError(name + " takes " + (command->files == 1 ? "one file" : "two files"));
-
-    const std::string& from = args[1];
-    if (name == "import" && from == kStandardInput) {
-        const std::optional<std::string> json = ReadAllInput(in, kMaxReadableFileSize);
-        if (!json) return tool.Error(tool::kUsageOrFile, "cannot read standard input: it is too large");
-        return Import(tool, "standard input", *json, args[2]);
-    }
-    FileError readError;
-    const std::optional<std::string> input = ReadFileBytes(Path(from), &readError);
-    if (!input) return tool.Error(tool::kUsageOrFile, "cannot read " + from + ": " + readError.Reason());
-    if (name == "export") return Export(tool, from, *input);
-    if (name == "import") return Import(tool, from, *input, args[2]);
-    if (name == "check") return Check(tool, from, *input);
-    return Salvage(tool, from, *input, args[2]);
+    if (args.size() != command->files + 1) return tool.UsageError(name + " takes " + FilesTaken(command->files));
+    return command->run(tool, std::vector<std::string>(args.begin() + 1, args.end()), in);
 }
 
 }  // namespace
-
-std::optional<std::string> ReadAllInput(std::istream& in, std::uintmax_t limit) {
-    std::string bytes;
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (bytes.size() + got > limit) return std::nullopt;
-        bytes.append(chunk, got);
-    }
-    return bytes;
-}
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     return Run(args, std::cin, out, err);

@@ -20,20 +20,22 @@ std::string Quoted(const Path& path) { return "\"" + path.Bytes() + "\""; }
 ProgramSwap::ProgramSwap(Path folder) : folder_(std::move(folder)) {}
 
 bool ProgramSwap::Apply(std::string& error) {
+    // Only files of the user's are moved: a link at either name is neither followed nor
+    // put in place, so no file elsewhere becomes the program or is changed.
     std::error_code code;
-    const fs::file_status newStatus = fs::status(NewProgramPath().Bytes(), code);
-    if (!fs::is_regular_file(newStatus)) {
+    if (!IsOwnFile(NewProgramPath())) {
         error = "no new program " + Quoted(NewProgramPath());
         return false;
     }
+    const fs::file_status newStatus = fs::symlink_status(NewProgramPath().Bytes(), code);
     if ((newStatus.permissions() & fs::perms::owner_exec) == fs::perms::none) {
         error = "the new program " + Quoted(NewProgramPath()) + " may not be run";
         return false;
     }
 
-    const fs::file_status oldStatus = fs::status(ProgramPath().Bytes(), code);
+    const fs::file_status oldStatus = fs::symlink_status(ProgramPath().Bytes(), code);
     if (fs::exists(oldStatus)) {
-        if (!fs::is_regular_file(oldStatus)) {
+        if (!IsOwnFile(ProgramPath())) {
             error = Quoted(ProgramPath()) + " is not a program file";
             return false;
         }
@@ -66,10 +68,12 @@ bool ProgramSwap::Undo(std::string& error) {
     // The program file is never missing nor half there, whenever this is cut short: the new
     // program is copied back under its own name for another try, and the old one replaces it
     // by one rename.
-    const bool newKept = CopyFileSafely(ProgramPath(), NewProgramPath(), &fileError);
+    const bool newKept = CopyFileSafely(ProgramPath(), NewProgramPath(), &fileError, SaveOptions{.ownFileOnly = true});
     if (!newKept) error = "cannot keep the new program: " + fileError.Reason();
-    const SaveOptions oldMode{
-        .newFileMode = static_cast<unsigned>(oldMode_), .exactNewMode = true, .modeOverExisting = true};
+    const SaveOptions oldMode{.newFileMode = static_cast<unsigned>(oldMode_),
+                              .exactNewMode = true,
+                              .modeOverExisting = true,
+                              .ownFileOnly = true};
     if (!SaveFileSafely(ProgramPath(), *oldBytes_, &fileError, oldMode)) {
         error = "cannot put the previous program back: " + fileError.Reason();
         return false;

@@ -35,10 +35,12 @@ public:
     Path ProgramPath() const { return folder_ / kProgramName; }
     Path NewProgramPath() const { return folder_ / kNewProgramName; }
 
-    // False with `error` set when the new program is not there or not a program, or the
-    // swap failed: the folder is then as it was.
+    // False with `error` set when the new program is not there or not a program, either
+    // name holds anything but a file of the user's (a link is never followed), or the swap
+    // failed: the folder is then as it was.
     bool Apply(std::string& error);
-    // Puts the new program back under its own name and the old one in its place.
+    // Puts the new program back under its own name and the old one in its place, each as a
+    // new file renamed into place.
     bool Undo(std::string& error);
 
 private:

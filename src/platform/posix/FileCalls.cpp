@@ -46,6 +46,8 @@ int OpenNewFile(const std::string& path, unsigned mode, bool exactMode, int& des
     return OpenFile(path, O_EXCL, mode, exactMode, descriptor);
 }
 
+int SyncFile(int descriptor) { return ::fsync(descriptor) == 0 ? 0 : errno; }
+
 int CloseFile(int descriptor, bool durable) {
     int error = 0;
     if (durable && ::fsync(descriptor) != 0) error = errno;
@@ -132,13 +134,43 @@ Ownership FolderOwnership(const std::string& path) {
     return Ownership::Ours;
 }
 
+Ownership FileOwnership(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT ? Ownership::Missing : Ownership::NotOurs;
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) return Ownership::NotOurs;
+    return Ownership::Ours;
+}
+
+int OpenOwnFile(const std::string& path, int& descriptor) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat status {};
+    const int error = ::fstat(fd, &status) != 0                                   ? errno
+                      : S_ISREG(status.st_mode) && status.st_uid == ::geteuid() ? 0
+                                                                                 : EINVAL;
+    if (error) {
+        ::close(fd);
+        return error;
+    }
+    descriptor = fd;
+    return 0;
+}
+
 int MakeOwnerOnly(const std::string& path) { return ::chmod(path.c_str(), 0700) == 0 ? 0 : errno; }
 
+int TryLockOpenFile(int descriptor) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
+    return errno == EWOULDBLOCK ? EAGAIN : errno;
+}
+
 int TryLock(const std::string& path, int& descriptor) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Non-blocking, so that a pipe put at the name cannot hold the open.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return errno;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno == EWOULDBLOCK ? EAGAIN : errno;
+    struct stat status {};
+    int error = ::fstat(fd, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : EINVAL;
+    if (!error) error = TryLockOpenFile(fd);
+    if (error) {
         ::close(fd);
         return error;
     }
@@ -148,7 +180,7 @@ int TryLock(const std::string& path, int& descriptor) {
 
 bool SameFile(int descriptor, const std::string& path) {
     struct stat held {}, named {};
-    return ::fstat(descriptor, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+    return ::fstat(descriptor, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "qen-data/JsonImport.h"
 #include "qen-data/QenData.h"
+#include "HostileInputs.h"
 #include "fakes/FileSizeLimit.h"
 #include "fakes/TempDir.h"
 #include "fakes/ToolRun.h"
@@ -99,8 +104,8 @@ TEST(QenData, ImportRejectsWhatTheRuntimeCouldNotLoad) {
         std::string json, error;
     };
     const Case cases[] = {
-        {"{", "not valid JSON (or not UTF-8)"},
-        {"{\"Notes\": \"\xFF\"}", "not valid JSON (or not UTF-8)"},
+        {"{", "not valid JSON (or not UTF-8) at byte 1"},
+        {"{\"Notes\": \"\xFF\"}", "not valid JSON (or not UTF-8) at byte 11"},
         {"[]", "the store is not an object"},
         {with("\"Notes\": []", "\"Notes\": " + tooMany), "Notes holds 1001 entries, above its capacity of 1000"},
         {with("\"Notes\": []", "\"Notes\": [{\"title\": 1, \"text\": \"\"}]"), "Notes[0].title is not a text"},
@@ -349,7 +354,7 @@ TEST(QenData, ImportFromStandardInputIsCheckedLikeAFile) {
     };
     const Case cases[] = {
         {"sound JSON", ExportJson(SalvageFixture()), 0, ""},
-        {"nothing at all", "", 1, "qen-data: standard input: not valid JSON (or not UTF-8)\n"},
+        {"nothing at all", "", 1, "qen-data: standard input: not valid JSON (or not UTF-8) at byte 0\n"},
         {"a store with a field too many", "{\"Extra\": 1}", 1, "qen-data: standard input: the store has an unknown field \"Extra\"\n"},
     };
     for (const Case& c : cases) {
@@ -365,19 +370,144 @@ TEST(QenData, ImportFromStandardInputIsCheckedLikeAFile) {
 TEST(QenData, StandardInputIsReadUpToTheLimit) {
     const std::string big(200000, 'x');  // more than one read's worth
     const struct {
-        std::uintmax_t limit;
+        std::uint64_t limit;
         bool kept;
     } cases[] = {{big.size(), true}, {big.size() + 1, true}, {big.size() - 1, false}, {0, false}};
     for (const auto& c : cases) {
         std::istringstream in(big);
-        const std::optional<std::string> read = ReadAllInput(in, c.limit);
-        EXPECT_EQ(read.has_value(), c.kept) << c.limit;
-        if (read) {
-            EXPECT_EQ(*read, big);
+        JsonStream stream(in, c.limit);
+        std::string read(big.size() + 10, '\0');
+        std::size_t got = 0;
+        while (const std::size_t piece = stream.Read(read.data() + got, std::min<std::size_t>(65536, read.size() - got)))
+            got += piece;
+        EXPECT_EQ(stream.Failure().empty(), c.kept) << c.limit;
+        if (c.kept) {
+            EXPECT_EQ(read.substr(0, got), big) << c.limit;
+        } else {
+            EXPECT_EQ(stream.Failure(), "it is larger than " + std::to_string(c.limit) + " bytes");
         }
     }
-    std::istringstream empty("");
-    EXPECT_EQ(ReadAllInput(empty, 0), std::string());
+}
+
+// The export is exactly what nlohmann's dump(2) makes of it, though no document is built:
+// escapes, indentation, empty lists, every byte of cp1252.
+TEST(QenData, ExportIsWhatADocumentWouldPrint) {
+    UserData d = SalvageFixture();
+    d.Notes.push_back({"controls \x01\x1f\x7f \"quoted\" back\\slash", "\b\f\n\r\t"});
+    d.Notes.push_back({"all bytes", AllBytes()});
+    d.SavedArticles = {{"k1", ""}};
+    d.DeletedVideoIds.clear();
+    const std::string json = ExportJson(d);
+    EXPECT_EQ(json, nlohmann::ordered_json::parse(json).dump(2) + "\n");
+    EXPECT_NE(json.find("\"DeletedVideoIds\": [],"), std::string::npos) << json;
+}
+
+// A wide text is converted a piece at a time: a pair split between two pieces still
+// becomes one character, and lone halves their own references, as the runtime reads them.
+TEST(QenData, ExportConvertsAWideTextOfAnyLengthAsTheRuntimeDoes) {
+    std::u16string units;
+    for (std::size_t i = 0; i < 200'000; ++i) units += (i % 3 == 2) ? u'\xE9' : char16_t(0xD800 + i % 7);
+    // A pair astride each boundary a piece of 32768 units could have.
+    for (std::size_t at = 32767; at < units.size(); at += 32768) {
+        units[at] = 0xD83D;
+        units[at + 1] = 0xDE00;
+    }
+    TempDir dir;
+    const std::string image = test::ImageWithWideText(units);
+    WriteFile(At(dir, "wide.lum"), image);
+
+    const Result exported = RunTool({"export", At(dir, "wide.lum")});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    UserData expected;
+    ASSERT_TRUE(DecodeUserData(image, expected));
+    EXPECT_EQ(nlohmann::json::parse(exported.out)["ViewedArticleKeys"].get<std::string>(),
+              AnsiToUtf8(expected.ViewedArticleKeys));
+    EXPECT_NE(exported.out.find("&#128512;"), std::string::npos);
+    EXPECT_EQ(exported.out.find("&#55357;"), std::string::npos) << "a pair was split";
+
+    const Result checked = RunTool({"check", At(dir, "wide.lum")});
+    EXPECT_EQ(checked.code, 0) << checked.err;
+}
+
+// Hostile JSON is refused at the first byte that passes a limit, whatever follows it.
+TEST(QenData, ImportStopsWhereALimitIsPassed) {
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    const std::string entry = R"({"timestamp": 1, "date": )";
+    const std::string diary = R"({"MonthFirstDates": 1, "DiaryEntries": [)" + entry;
+    const std::string lines = R"({"ViewedArticleKeys": ")" + std::string(600, 'k') + "\", \"Notes\": [";
+    const struct {
+        const char* why;
+        std::string json;
+        std::uint64_t maxFileBytes;
+        std::string error;
+    } cases[] = {
+        {"brackets where the store should be", deep, kMaxReadableFileSize, "the store is not an object"},
+        {"brackets where a date stands", diary + deep + "}]}", kMaxReadableFileSize,
+         "nested deeper than 16 levels at byte " + std::to_string(diary.size() + 13)},
+        {"a file larger than the runtime reads", lines + R"({"title": "t", "text": ")" + std::string(100, 'x') + "\"}]}",
+         700,
+         "the user data file would be larger than the 700 bytes the runtime reads, at byte " +
+             std::to_string(lines.size() + 124)},  // the text's closing quote
+        {"not JSON at all", "{\"Notes\": \"\xFF\"}", kMaxReadableFileSize, "not valid JSON (or not UTF-8) at byte 11"},
+        {"cut short", "{", kMaxReadableFileSize, "not valid JSON (or not UTF-8) at byte 1"},
+    };
+    for (const auto& c : cases) {
+        JsonText text(c.json);
+        UserData out;
+        std::string error;
+        EXPECT_FALSE(ReadStoreJson(text, out, error, c.maxFileBytes)) << c.why;
+        EXPECT_EQ(error, c.error) << c.why;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Each shape that once took qen-data many times its size (gigabytes for a 200 MB .lum of
+// lone surrogates, or for 50 MB of brackets) runs within an address space of three times its
+// input, and a little for the program itself; past a limit it says where.
+TEST(QenData, HostileInputsStayWithinThreeTimesTheirSize) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers reserve far more address space than a program uses";
+    if (std::system("prlimit --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+    constexpr std::size_t kSize = 20 << 20;
+    constexpr std::size_t kProgramItself = 32 << 20;
+    TempDir dir;
+    const std::string wide = test::ImageWithLoneSurrogates(kSize / 2);
+    WriteFile(At(dir, "wide.lum"), wide);
+    WriteFile(At(dir, "brackets.json"), test::NestedBrackets(kSize));
+    WriteFile(At(dir, "date.json"), test::BracketsInADate(kSize));
+    WriteFile(At(dir, "note.json"), test::StoreWithLongNote(kSize, "a"));
+    const struct {
+        std::string args;
+        std::string input;
+        int code;
+        std::string says;  // in its one line of errors
+    } cases[] = {
+        {"export wide.lum", "wide.lum", 0, ""},
+        {"check wide.lum", "wide.lum", 0, ""},
+        {"salvage wide.lum copy.lum", "wide.lum", 0, ""},
+        {"import brackets.json out.lum", "brackets.json", 1, "brackets.json: the store is not an object"},
+        // Three levels are open where the date begins: its fourteenth bracket is one too many.
+        {"import date.json out.lum", "date.json", 1,
+         "date.json: nested deeper than 16 levels at byte " + std::to_string(test::BracketsInADate(0).size() + 13)},
+        {"import note.json out.lum", "note.json", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const std::uintmax_t limit = 3 * std::filesystem::file_size(At(dir, c.input)) + kProgramItself;
+        const std::string command = "cd '" + dir.path().Bytes() + "' && prlimit --as=" + std::to_string(limit) + " '" +
+                                    QEN_TOOL_PROGRAM + "' " + c.args + " > /dev/null 2> errors";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.args << ": " << ReadFile(At(dir, "errors"));
+        EXPECT_NE(ReadFile(At(dir, "errors")).find(c.says), std::string::npos) << c.args << ": " << ReadFile(At(dir, "errors"));
+    }
+    EXPECT_TRUE(ReadFile(At(dir, "copy.lum")) == wide);
+    EXPECT_TRUE(test::Exists(At(dir, "out.lum")));
 }
 
 }  // namespace

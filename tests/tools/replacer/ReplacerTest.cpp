@@ -74,11 +74,13 @@ protected:
         WriteProgram(dir / "QenRuntime2", "new program");
         WriteProgram(dir / "QenRuntimeAutoReplaceTool", "replacer");
         edge.own = dir / "QenRuntimeAutoReplaceTool";
+        WriteFile(elsewhere / "notes.txt", "the user's notes");
     }
 
     int Run(const std::vector<std::string>& args = kArgs) { return RunReplacer(args, edge, err); }
 
     TempDir dir;
+    TempDir elsewhere;  // the user's files outside the program's folder
     FakeEdge edge;
     std::ostringstream err;
 };
@@ -144,22 +146,54 @@ TEST_F(ReplacerTest, RefusesWithoutChangingAnything) {
              test::MakeFolders(dir / "QenRuntime");
          },
          1, "not a program file"},
+        // A link is neither put in place nor followed: the program would be another file.
+        {"new program is a link to a program", kArgs,
+         [this] {
+             fs::rename((dir / "QenRuntime2").Bytes(), (elsewhere / "program").Bytes());
+             fs::create_symlink((elsewhere / "program").Bytes(), (dir / "QenRuntime2").Bytes());
+         },
+         1, "no new program"},
+        {"old program is a link to the user's file", kArgs,
+         [this] {
+             fs::remove((dir / "QenRuntime").Bytes());
+             fs::create_symlink((elsewhere / "notes.txt").Bytes(), (dir / "QenRuntime").Bytes());
+         },
+         1, "not a program file"},
     };
     for (const auto& c : cases) {
         SetUp();
         c.arrange();
         const auto before = Contents(dir.path());
+        const auto beforeElsewhere = Contents(elsewhere.path());
         err.str("");
 
         EXPECT_EQ(Run(c.args), c.code) << c.name;
 
         EXPECT_EQ(edge.starts, 0) << c.name;
         EXPECT_EQ(Contents(dir.path()), before) << c.name;
+        EXPECT_EQ(Contents(elsewhere.path()), beforeElsewhere) << c.name;
         EXPECT_EQ(err.str().rfind("QenRuntimeAutoReplaceTool: ", 0), 0u) << err.str();
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
         fs::remove_all((dir / "QenRuntime").Bytes());
         fs::remove_all((dir / "QenRuntime2").Bytes());
+        fs::remove((elsewhere / "program").Bytes());
     }
+}
+
+// A link put at the new program's name while the new program ran is not written through
+// when the old program is put back.
+TEST_F(ReplacerTest, PuttingTheOldProgramBackWritesThroughNoLink) {
+    ProgramSwap swap(dir.path());
+    std::string error;
+    ASSERT_TRUE(swap.Apply(error)) << error;
+    fs::create_symlink((elsewhere / "notes.txt").Bytes(), (dir / "QenRuntime2").Bytes());
+
+    EXPECT_FALSE(swap.Undo(error));
+
+    EXPECT_NE(error.find("cannot keep the new program"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(dir / "QenRuntime"), "old program");
+    EXPECT_EQ(ReadFile(elsewhere / "notes.txt"), "the user's notes");
+    EXPECT_TRUE(fs::is_symlink((dir / "QenRuntime2").Bytes()));
 }
 
 TEST_F(ReplacerTest, NewProgramThatWillNotStartGivesTheOldOneBack) {
