@@ -108,6 +108,12 @@ def pick(results, name, counter, direction):
     return worst(runs, key=lambda run: run[counter])
 
 
+def shown(value, goal):
+    """Two decimals, or three where two would make a value beside its goal look equal to it."""
+    text = f"{value:.2f}"
+    return f"{value:.3f}" if goal is not None and float(text) == goal and value != goal else text
+
+
 def verdict(value, direction, goal):
     if direction is None:
         return "-", "no goal"
@@ -126,19 +132,26 @@ def benchmark_rows(folder):
             reason = (run.get("error") or run.get("label")) if run else None
             rows.append((what, "-", goal_text, "not measured", reason or "not run"))
             continue
-        note = processor_note(run, counter)
-        rows.append((what, f"{run[counter]:.2f}", *verdict(run[counter], direction, goal), note))
+        note = processor_note(program, run, counter)
+        rows.append((what, shown(run[counter], goal), *verdict(run[counter], direction, goal), note))
     return rows
 
 
-def processor_note(run, counter):
+# Programs whose sides run whole inside the benchmark's process, so that its processor time
+# is each side's work (not a server's in another process).
+WHOLE_IN_PROCESS = {"bench_package", "bench_userdata", "bench_text_encoding", "bench_notes"}
+
+
+def processor_note(program, run, counter):
     """Both sides' processor time, every thread's: what the work costs however busy the
     machine was, beside the clock's ratio."""
+    if program not in WHOLE_IN_PROCESS:
+        return ""
     suffix = counter.split("_", 1)[1] if "_" in counter else ""
     mine, theirs = run.get("cpu_ms"), run.get("baseline" + (f"_{suffix}" if suffix else "") + "_cpu_ms")
     if mine is None or theirs is None:
         return ""
-    return f"processor {mine:.1f} ms vs {theirs:.1f} ms"
+    return f"processor {mine:.3g} ms vs {theirs:.3g} ms"
 
 
 def startup_rows(folder):
