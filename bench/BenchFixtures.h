@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the benchmarks: a private temporary folder, the baselines' plain write and a
-// page template.
+// Shared by the benchmarks: a private temporary folder, the baselines' plain read and write
+// and a page template.
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -21,6 +21,21 @@ inline bool WritePlainFile(const std::string& path, const std::string& bytes, bo
                          (!sync || ::fsync(fd) == 0);
     return ::close(fd) == 0 && written;
 }
+
+// The baselines' way of reading a file: its size, then one read into memory.
+inline bool ReadPlainFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const bool ok = size >= 0 && ::pread(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// A file's name and bytes, as a baseline writes it.
+struct NamedBytes {
+    std::string name, bytes;
+};
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempFolder {

@@ -2,8 +2,10 @@
 # Start-up, side by side: the runtime showing the first page of a 10 MB, 100-member package
 # against a bare web view window showing the same page, five alternating runs each on one
 # display (a private Xvfb unless one is given in DISPLAY), first as the machine is and then
-# with one core kept busy. Prints both medians and the ratio of each, with its goal (at most
-# 1.05 quiet, 1.15 busy), and the programs' resident memory when the page showed.
+# with one core kept busy. Prints both medians and the ratio of each: the median of the
+# runs' ratios (each run over the bare window's beside it) with the lowest and highest, and
+# its goal (at most 1.05 quiet, 1.15 busy); then the programs' resident memory when the page
+# showed.
 #   scripts/bench-startup.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR (default build/) must hold the QenRuntime, qenpack and bare_webview targets.
 set -euo pipefail

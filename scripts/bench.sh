@@ -48,5 +48,7 @@ if [ -x "$build/QenRuntime" ] && [ -x "$build/bench/bare_webview" ] && [ -x "$bu
   bash scripts/bench-startup.sh "$build" "$startup_runs" 2>/dev/null | tee "$results/startup.txt" | grep -v '^RESULT'
 fi
 
+# The machine may be shared: a goal missed under load says as much about the load.
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
 python3 bench/report/goals.py "$results"

@@ -1,5 +1,6 @@
 // The program: the toolkit's application object hands start-up and shutdown to Application.
-// Exit codes: 0 normal end, 1 terms declined or an exit without saving, 2 start-up failed.
+// Exit codes: 0 normal end, 1 terms declined or an exit without saving, 2 start-up failed,
+// 3 the user's changes could not be saved (they were kept aside for the next start).
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -33,6 +34,7 @@ void RequestTermination(int) { terminationRequested = 1; }
 // copies go through the locale, which under a C locale loses every byte above 127.
 std::vector<std::string> commandLine;
 bool startFailed = false;
+int shutdownCode = 0;  // what the application's shutdown gave; the toolkit drops OnExit's result
 
 class QenApp : public wxApp {
 public:
@@ -62,7 +64,8 @@ public:
         terminationTimer_.Stop();
         // A download that still hangs is left behind; it never delays the save.
         if (fetcher_) fetcher_->AbandonTransfers();
-        if (app_ && !exited_) app_->Shutdown(0);
+        // The main window is gone by now: a message about the save stands on its own.
+        if (app_ && !exited_) shutdownCode = app_->Shutdown(0);
         exited_ = true;
         return wxApp::OnExit();
     }
@@ -115,5 +118,6 @@ int main(int argc, char** argv) {
     }
     commandLine.assign(argv, argv + argc);
     const int code = wxEntry(argc, argv);
-    return startFailed ? kStartUpFailed : code;
+    if (startFailed) return kStartUpFailed;
+    return shutdownCode != 0 ? shutdownCode : code;
 }

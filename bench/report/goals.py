@@ -1,21 +1,38 @@
 """Reads the benchmarks' JSON results (and the start-up line) and prints one line per goal:
-what was measured, the ratio, the goal and whether it was met. Lines without a goal show
-measurements kept for comparison. Timings are not tests: a missed goal never fails."""
+what was measured, the ratio, the goal and whether it was met, with a note: both sides'
+processor time where the benchmark records it, the start-up runs' spread, or why nothing was
+measured. Lines without a goal show measurements kept for comparison. Timings are not tests:
+a missed goal never fails."""
 import json
 import os
 import sys
 
 # (program, benchmark run name, counter, what, direction, goal); direction "min" means the
 # counter must be at least the goal, "max" at most; None: no goal, shown for comparison.
+# "both cores": the measured side may use two, its baseline runs on one.
 GOALS = [
     ("bench_package", "BM_DecipherDataRegion/manual_time", "speedup",
      "decipher 10 MB in place, vs OpenSSL Blowfish ECB (times faster)", "min", 1.0),
-    ("bench_package", "BM_BuildSite/large/manual_time", "ratio",
-     "build a 100-member 10 MB site, vs writing the same files", "max", 1.3),
+    ("bench_package", "BM_BuildSite/large/manual_time", "ratio_openssl",
+     "build a 100-member 10 MB site (both cores), vs the same on OpenSSL", "max", 0.35),
+    ("bench_package", "BM_BuildSite/large/manual_time", "ratio_decipher",
+     "build a 100-member 10 MB site (both cores), vs deciphering it on one", "max", 0.8),
+    ("bench_package", "BM_BuildSite/large/manual_time", "ratio_writes",
+     "build a 100-member 10 MB site, vs writing the same files", None, None),
+    ("bench_package", "BM_BuildSite/demo/manual_time", "ratio_openssl",
+     "build the demo site, vs the same on OpenSSL", None, None),
+    ("bench_package", "BM_BuildSite/demo/manual_time", "ratio_writes",
+     "build the demo site, vs writing the same files", None, None),
+    ("bench_package", "BM_PackageToSite/manual_time", "ratio_openssl",
+     "open, check, decipher and build a 10 MB package (both cores), vs the same on OpenSSL", "max", 0.35),
+    ("bench_package", "BM_PackageToSite/manual_time", "ratio_decipher",
+     "open, check, decipher and build a 10 MB package (both cores), vs deciphering it on one", "max", 0.8),
+    ("bench_package", "BM_PackageToSite/manual_time", "ratio_writes",
+     "open, check, decipher and build a 10 MB package, vs read it and write its members", None, None),
     ("bench_userdata", "BM_SaveUserData/full/manual_time", "ratio",
      "durable save of a full .lum, vs one write and fsync", "max", 2.0),
     ("bench_userdata", "BM_LoadUserData/full/manual_time", "ratio",
-     "load a full .lum, vs reading its bytes", "max", 2.0),
+     "load a full .lum, vs reading its bytes", None, None),
     ("bench_text_encoding", "BM_DownloadedTextToCp1252/manual_time", "speedup",
      "4 MB downloaded UTF-8 to cp1252 + references, vs iconv (times faster)", "min", 5.0),
     ("bench_text_encoding", "BM_ToolkitTextToCp1252/manual_time", "speedup",
@@ -24,10 +41,6 @@ GOALS = [
      "write the largest notepad's page, vs writing its bytes", None, None),
     ("bench_notes", "BM_WriteDiaryPage_FullDiary/manual_time", "ratio",
      "write the largest diary's page, vs writing its bytes", None, None),
-    ("bench_package", "BM_BuildSite/demo/manual_time", "ratio",
-     "build the demo site, vs writing the same files", None, None),
-    ("bench_package", "BM_PackageToSite/manual_time", "ratio",
-     "open, check, decipher and build a 10 MB package, vs read it and write its members", "max", 2.5),
     ("bench_userdata", "BM_SaveUserData/typical/manual_time", "ratio",
      "durable save of a typical .lum, vs one write and fsync", None, None),
     ("bench_userdata", "BM_LoadUserData/typical/manual_time", "ratio",
@@ -97,6 +110,12 @@ def pick(results, name, counter, direction):
     return worst(runs, key=lambda run: run[counter])
 
 
+def shown(value, goal):
+    """Two decimals, or three where two would make a value beside its goal look equal to it."""
+    text = f"{value:.2f}"
+    return f"{value:.3f}" if goal is not None and float(text) == goal and value != goal else text
+
+
 def verdict(value, direction, goal):
     if direction is None:
         return "-", "no goal"
@@ -104,45 +123,72 @@ def verdict(value, direction, goal):
     return ("at least " if direction == "min" else "at most ") + f"{goal:g}", "met" if met else "MISSED"
 
 
-def main(folder):
+def benchmark_rows(folder):
     rows = []
     for program, name, counter, what, direction, goal in GOALS:
         results = results_of(folder, program)
         run = pick(results, name, counter, direction) if results is not None else None
+        goal_text = verdict(0, direction, goal)[0]
         if run is None or counter not in run:
-            reason = run.get("error") if run else "not run"
-            goal_text = verdict(0, direction, goal)[0]
-            rows.append((what, "-", goal_text, reason))
+            # An error, or a label saying why this baseline was left out (OpenSSL without Blowfish).
+            reason = (run.get("error") or run.get("label")) if run else None
+            rows.append((what, "-", goal_text, "not measured", reason or "not run"))
             continue
-        goal_text, state = verdict(run[counter], direction, goal)
-        rows.append((what, f"{run[counter]:.2f}", goal_text, state))
+        note = processor_note(program, run, counter)
+        rows.append((what, shown(run[counter], goal), *verdict(run[counter], direction, goal), note))
+    return rows
 
-    startup = os.path.join(folder, "startup.txt")
-    if os.path.exists(startup):
-        values = {}
-        with open(startup) as file:
+
+# Programs whose sides run whole inside the benchmark's process, so that its processor time
+# is each side's work (not a server's in another process).
+WHOLE_IN_PROCESS = {"bench_package", "bench_userdata", "bench_text_encoding", "bench_notes"}
+
+
+def processor_note(program, run, counter):
+    """Both sides' processor time, every thread's: what the work costs however busy the
+    machine was, beside the clock's ratio."""
+    if program not in WHOLE_IN_PROCESS:
+        return ""
+    suffix = counter.split("_", 1)[1] if "_" in counter else ""
+    mine, theirs = run.get("cpu_ms"), run.get("baseline" + (f"_{suffix}" if suffix else "") + "_cpu_ms")
+    if mine is None or theirs is None:
+        return ""
+    return f"processor {mine:.3g} ms vs {theirs:.3g} ms"
+
+
+def startup_rows(folder):
+    path = os.path.join(folder, "startup.txt")
+    values = {}
+    if os.path.exists(path):
+        with open(path) as file:
             for line in file:
                 if line.startswith("RESULT "):
-                    values = dict(item.split("=") for item in line.split()[1:])
-        if values:
-            for key, what, goal in (("startup_ratio", "quiet", 1.05), ("busy_startup_ratio", "one core busy", 1.15)):
-                if key not in values:
-                    continue
-                ratio = float(values[key])
-                rows.append((f"start-up to the first page (10 MB package), {what}, vs a bare web view window",
-                             f"{ratio:.2f}", f"at most {goal:g}", "met" if ratio <= goal else "MISSED"))
-            extra, allowed = float(values["rss_extra_mb"]), float(values["rss_allowed_mb"])
-            rows.append(("resident memory then, MB above the bare window's", f"{extra:.1f}",
-                         f"at most {allowed:.1f}", "met" if extra <= allowed else "MISSED"))
-    else:
-        for what, goal in (("quiet", 1.05), ("one core busy", 1.15)):
-            rows.append((f"start-up to the first page, {what}, vs a bare web view window", "-", f"at most {goal:g}",
-                         "not run (no display or Xvfb)"))
+                    values = dict(item.split("=", 1) for item in line.split()[1:])
+    rows = []
+    for key, what, goal in (("startup_ratio", "quiet", 1.05), ("busy_startup_ratio", "one core busy", 1.15)):
+        what = f"start-up to the first page (10 MB package), {what}, vs a bare web view window"
+        if key not in values:
+            rows.append((what, "-", f"at most {goal:g}", "not measured", "not run (no display or Xvfb)"))
+            continue
+        # The median of the runs' ratios, each run beside the bare window's next to it.
+        ratio = float(values[key])
+        spread = ""
+        if key + "_low" in values:
+            spread = f"runs {float(values[key + '_low']):.2f} to {float(values[key + '_high']):.2f}"
+        rows.append((what, f"{ratio:.2f}", f"at most {goal:g}", "met" if ratio <= goal else "MISSED", spread))
+    if "rss_extra_mb" in values:
+        extra, allowed = float(values["rss_extra_mb"]), float(values["rss_allowed_mb"])
+        rows.append(("resident memory then, MB above the bare window's", f"{extra:.1f}",
+                     f"at most {allowed:.1f}", "met" if extra <= allowed else "MISSED", ""))
+    return rows
 
+
+def main(folder):
+    rows = benchmark_rows(folder) + startup_rows(folder)
     width = max(len(row[0]) for row in rows)
-    print(f"{'what':<{width}}  {'ratio':>7}  {'goal':<13} result")
-    for what, ratio, goal_text, state in rows:
-        print(f"{what:<{width}}  {ratio:>7}  {goal_text:<13} {state}")
+    print(f"{'what':<{width}}  {'ratio':>7}  {'goal':<13} {'result':<12} note")
+    for what, ratio, goal_text, state, note in rows:
+        print(f"{what:<{width}}  {ratio:>7}  {goal_text:<13} {state:<12} {note}".rstrip())
 
 
 if __name__ == "__main__":

@@ -9,10 +9,14 @@ loopback listener started here: the package's help page (the runtime's first pag
 carries that image. The bare window opens a copy of the very page the runtime generated,
 with the files beside it, so both load the same bytes.
 
-Prints every run, both medians, the ratio, and the programs' own resident memory when the
-page showed and, for the comparison, half a second later, once both windows have painted. The last line is for scripts/bench.sh:
-    RESULT startup_ratio=R busy_startup_ratio=B rss_extra_mb=E rss_allowed_mb=A
-Every start is measured twice: on the machine as it is, and with one core kept busy.
+Prints every run, both medians, and the ratio: each run of the runtime over the bare
+window's run beside it, the median of those with the lowest and highest beside it. Then
+the programs' own resident memory when the page showed and, for the comparison, half a
+second later, once both windows have painted. The last line is for scripts/bench.sh:
+    RESULT startup_ratio=R startup_ratio_low=L startup_ratio_high=H busy_startup_ratio=B
+           busy_startup_ratio_low=L busy_startup_ratio_high=H rss_extra_mb=E rss_allowed_mb=A
+(on one line). Every start is measured twice: on the machine as it is, and with one core
+kept busy.
 """
 import argparse
 import dataclasses
@@ -258,7 +262,8 @@ def middle(runs, field):
 
 
 def alternate(bench, runs):
-    """`runs` starts of each program, alternating which goes first."""
+    """`runs` starts of each program, alternating which goes first; the nth of each list
+    ran next to each other."""
     runtime_runs, bare_runs = [], []
     for n in range(runs):
         if n % 2 == 0:
@@ -312,17 +317,23 @@ def main():
     print(f"package: {package_mb:.1f} MB, {args.members} members; {args.runs} alternating runs each, "
           f"quiet and with one core busy")
     print(f"load average before {load_before[0]:.2f}, after {load_after[0]:.2f} ({os.cpu_count()} cores)")
-    ratios = {}
-    for label, (runtime_runs, bare_runs), goal in (("quiet", quiet, QUIET_GOAL), ("one core busy", busy, BUSY_GOAL)):
+    result = []
+    for label, key, (runtime_runs, bare_runs), goal in (("quiet", "startup_ratio", quiet, QUIET_GOAL),
+                                                        ("one core busy", "busy_startup_ratio", busy, BUSY_GOAL)):
         print(f"-- {label}")
         for name, runs in (("runtime", runtime_runs), ("bare web view", bare_runs)):
             print(f"{name} runs (s): " + " ".join(f"{run.seconds:.3f}" for run in runs))
             print(f"{name} resident when shown, then settled (MB): " +
                   " ".join(f"{run.resident_kb / 1024:.1f},{run.settled_kb / 1024:.1f}" for run in runs))
-        runtime_seconds, bare_seconds = middle(runtime_runs, "seconds"), middle(bare_runs, "seconds")
-        ratios[label] = runtime_seconds / bare_seconds
-        print(f"first page shown: runtime {runtime_seconds:.3f} s, bare web view {bare_seconds:.3f} s, "
-              f"ratio {ratios[label]:.2f} (goal at most {goal:g})")
+        # Each run against its neighbour, which met the same moment of a machine whose load
+        # comes and goes.
+        ratios = [mine.seconds / bare.seconds for mine, bare in zip(runtime_runs, bare_runs)]
+        ratio = median(ratios)
+        print("ratio of each run: " + " ".join(f"{value:.2f}" for value in ratios))
+        print(f"first page shown: runtime {middle(runtime_runs, 'seconds'):.3f} s, "
+              f"bare web view {middle(bare_runs, 'seconds'):.3f} s (medians); ratio {ratio:.2f}, "
+              f"runs {min(ratios):.2f} to {max(ratios):.2f} (goal at most {goal:g})")
+        result += [f"{key}={ratio:.3f}", f"{key}_low={min(ratios):.3f}", f"{key}_high={max(ratios):.3f}"]
         # Processor time is far steadier than the clock on a busy machine: it shows the work.
         print(f"processor time of the program itself until then: runtime {middle(runtime_runs, 'cpu_seconds'):.2f} s, "
               f"bare web view {middle(bare_runs, 'cpu_seconds'):.2f} s; page faults "
@@ -331,8 +342,8 @@ def main():
     print(f"resident memory once the page showed and painted (quiet): runtime {runtime_rss:.1f} MB, "
           f"bare web view {bare_rss:.1f} MB, "
           f"{runtime_rss - bare_rss:.1f} MB above it (goal at most {allowed:.1f} MB)")
-    print(f"RESULT startup_ratio={ratios['quiet']:.3f} busy_startup_ratio={ratios['one core busy']:.3f} "
-          f"rss_extra_mb={runtime_rss - bare_rss:.1f} rss_allowed_mb={allowed:.1f}")
+    result += [f"rss_extra_mb={runtime_rss - bare_rss:.1f}", f"rss_allowed_mb={allowed:.1f}"]
+    print("RESULT " + " ".join(result))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include "app/CommandLine.h"
@@ -9,6 +8,7 @@
 #include "app/OpenPackage.h"
 #include "app/Terms.h"
 #include "app/UserDataLocation.h"
+#include "app/UserFolders.h"
 #include "app/WorkFolder.h"
 #include "base/PageNames.h"
 #include "files/FileIO.h"
@@ -28,13 +28,10 @@ namespace {
 constexpr const char* kWaitingPage =
     "<DIV align=center><FONT face=Verdana size=3><BR><BR><BR><BR><BR>Loading Data - Please Wait</DIV>";
 
-// A settings name ending in " Plumtreegallant" keeps its settings under the name without it.
-std::string SectionName(std::string settingsName) {
-    constexpr std::string_view kSuffix = " Plumtreegallant";
-    if (settingsName.size() >= kSuffix.size() &&
-        std::string_view(settingsName).substr(settingsName.size() - kSuffix.size()) == kSuffix)
-        settingsName.resize(settingsName.size() - kSuffix.size());
-    return settingsName;
+// Anything at that name, even a link that leads nowhere.
+bool NameTaken(const Path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path.Bytes(), ec));
 }
 
 }  // namespace
@@ -66,11 +63,16 @@ bool Application::Start(const std::vector<std::string>& args) {
     if (!source) return false;
     packageWork_.Start(*source, package_, site_);
     if (!PackageStepPassed(PackageWork::Step::Opened)) return false;
-    session_.UserDataPath = UserDataPathOf(*source);
-    session_.ProductKey = SectionName(package_.SettingsName);
+    session_.ProductKey = SettingsSectionOf(package_.SettingsName);
     if (!package_.Title.empty()) ui.SetApplicationName(package_.Title);
-    session_.UserDataPath = AdjustUserDataPath(session_.UserDataPath);
-    if (!LockUserData()) return false;
+    const UserDataPlace place = ChooseUserDataPlace(UserDataPathOf(*source), session_.ProductKey, system);
+    session_.UserDataPath = place.file;
+    startingData_ = place.startingData;
+    if (place.inUserFolder) backups_.RestartWith = source->path;
+    // A data folder still to be made is made once the terms are accepted: declining them
+    // leaves nothing behind. Until then no other run can hold the lock inside it.
+    const bool folderToMake = place.inUserFolder && !NameTaken(place.file.Folder().WithoutTrailingSlash());
+    if (!folderToMake && !(UseUserDataFolder(place) && LockUserData())) return false;
 
     const bool embedded = package_.Embedded;
     // The terms dialog follows every word about the package's content.
@@ -83,6 +85,7 @@ bool Application::Start(const std::vector<std::string>& args) {
         system.ExitNow(1);
     }
     const bool termsJustAccepted = terms == TermsAnswer::AcceptedNow;
+    if (folderToMake && !(UseUserDataFolder(place) && LockUserData())) return false;
     // Nothing is written to the settings before the terms are accepted.
     RememberPackageFolder(settings, chosenFolder);
 
@@ -178,6 +181,18 @@ bool Application::CheckForUpdate() {
     return false;  // the replacer could not start; its message has been shown
 }
 
+bool Application::UseUserDataFolder(const UserDataPlace& place) {
+    if (!place.inUserFolder) return true;
+    const Path folder = place.file.Folder();
+    if (UsePrivateUserFolder(folder)) return true;
+    if (!PackageStepPassed(PackageWork::Step::Verified)) return false;
+    platform_.ui().ShowMessage("Your data cannot be kept in " + folder.Display() +
+                                   ": it is a link, not a folder, or belongs to another user\n\nMove it out of "
+                                   "the way, then start the software again",
+                               Icon::Stop);
+    return false;
+}
+
 bool Application::LockUserData() {
     if (FileLock::Acquire(session_.UserDataPath, userDataLock_) != FileLock::Result::HeldElsewhere) return true;
     if (!PackageStepPassed(PackageWork::Step::Verified)) return false;
@@ -218,21 +233,30 @@ void Application::ShowWaitingPage() {
 
 void Application::LoadUserDataAtStartUp() {
     Ui& ui = platform_.ui();
-    Outcome loaded = store_.LoadUserData(session_.UserDataPath);
-    if (loaded) return;
+    // The data a distributor shipped beside the package becomes this user's own copy; should
+    // the copy fail, this run reads the shipped file and the exit save makes the copy.
+    Path source = session_.UserDataPath;
+    if (!startingData_.Empty() && !NameTaken(session_.UserDataPath) &&
+        !CopyStartingData(startingData_, session_.UserDataPath))
+        source = startingData_;
+    Outcome loaded = store_.LoadUserData(source);
+    if (loaded) {
+        backups_.OfferUnsavedChanges();
+        return;
+    }
     // Kept aside first: neither a restore nor a save may ever write over it.
     const std::string stamp = platform_.system().FormatLocalTime(platform_.system().Now(), "%Y%m%d-%H%M%S");
     std::string message = loaded.Message();
-    if (std::optional<Path> aside = KeepDamagedFileAside(session_.UserDataPath, stamp))
+    if (std::optional<Path> aside = KeepDamagedFileAside(source, stamp))
         message += "\n\nThe file that could not be read was kept as " + aside->Display();
     ui.ShowMessage(message, Icon::Stop);
-    backups_.RestoreBackup(true);
+    if (!backups_.RestoreBackup(true)) backups_.OfferUnsavedChanges();
 }
 
 int Application::Shutdown(int frameworkExitCode) {
-    if (session_.ReadyToSave) backups_.SaveWithBackup();
+    const bool saved = !session_.ReadyToSave || backups_.SaveWithBackup();
     CleanUp();
-    return frameworkExitCode;
+    return saved ? frameworkExitCode : kExitSaveFailed;
 }
 
 // Every way out of a run passes here (a normal end, Exit Without Saving, the restart after a

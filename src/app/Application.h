@@ -8,6 +8,7 @@
 #include "app/Backups.h"
 #include "app/FeatureDialogs.h"
 #include "app/PackageWork.h"
+#include "app/UserDataLocation.h"
 #include "articles/ArticleLibrary.h"
 #include "base/Session.h"
 #include "files/FileLock.h"
@@ -25,6 +26,8 @@ namespace qen {
 class Application : public ApplicationControl {
 public:
     static constexpr std::size_t kMaxLaunchedPrograms = 200;
+    // The exit code of a run whose changes could not be saved (they were kept aside).
+    static constexpr int kExitSaveFailed = 3;
 
     // Every download goes through `fetcher`, which must outlive the application.
     Application(Platform& platform, Fetcher& fetcher, FeatureDialogs dialogs);
@@ -35,11 +38,13 @@ public:
     // False ends the program; Shutdown still runs.
     bool Start(const std::vector<std::string>& args);
     // Saves the user's data (once start-up has shown the first page) and cleans up; gives
-    // the exit code the framework's own shutdown produced.
+    // the exit code the framework's own shutdown produced, or kExitSaveFailed.
     int Shutdown(int frameworkExitCode);
 
-    // Start-up: loads the store; a failed load offers the backup, which restarts the program
-    // when it is restored, and otherwise keeps the damaged file aside.
+    // Start-up: loads the store (from the data shipped beside the package, copied first, on
+    // the first start of an installed copy); a failed load keeps the damaged file aside and
+    // offers the backup, which restarts the program when it is restored. Changes that an
+    // earlier run could not save are offered last.
     void LoadUserDataAtStartUp();
 
     // Waits for launched programs, then removes the generated files and the work folder.
@@ -64,6 +69,9 @@ private:
     bool PackageStepPassed(PackageWork::Step step);
     void ShowWaitingPage();
     void AbandonSite();
+    // Makes or checks the user's data folder when the data lives there; false (after
+    // saying why) when it cannot be used.
+    bool UseUserDataFolder(const UserDataPlace& place);
     // Takes the user data file for this run; false when another window has it open.
     bool LockUserData();
     void RemoveLeftovers();
@@ -76,6 +84,7 @@ private:
     Fetcher& fetcher_;
     FeatureDialogs dialogs_;
     Path commandLineFile_;  // given again to the program that an update brings back
+    Path startingData_;     // the ".lum" shipped beside an installed package, not yet copied
     Session session_;
     ContentPackage package_;
     ContentSite site_;

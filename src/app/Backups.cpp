@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/UnsavedChanges.h"
+#include "app/UserFolders.h"
 #include "base/Session.h"
 #include "files/FileIO.h"
 #include "files/Folders.h"
@@ -32,37 +34,9 @@ bool Exists(const Path& path) {
 
 Path StampOf(const Path& backup) { return Path(backup.Bytes() + kBackupStampSuffix); }
 
-std::optional<std::int64_t> ModifiedTime(const Path& path) {
-    std::error_code ec;
-    const auto time = fs::last_write_time(path.Bytes(), ec);
-    if (ec) return std::nullopt;
-    const auto sys = std::chrono::file_clock::to_sys(time);
-    return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
-}
-
 void RemoveBackupFile(const Path& path) {
     RemoveFile(path);
     RemoveFile(StampOf(path));
-}
-
-// A backup folder is used only when it is this user's own: one that another user made, or
-// a link to somewhere else, could show or change the user's notes.
-bool UsableBackupFolder(const Path& folder) {
-    // The state home and the settings name's folder are ordinary folders of the user's.
-    CreateFolders(folder.WithoutTrailingSlash().Folder());
-    return UsePrivateFolder(folder);
-}
-
-// A settings name as one folder name: no separator, no hidden or empty name, plain letters
-// only, so the folder is the same whatever the locale.
-std::string FolderNameOf(const std::string& settingsName) {
-    std::string name;
-    for (const char c : settingsName) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                           c == '-' || c == '_' || (c == '.' && !name.empty());
-        name += plain ? c : '_';
-    }
-    return name.empty() ? std::string("QenRuntime") : name;
 }
 
 // FNV-1a, eight hex digits: short, and the same on every machine and every run. The stamp,
@@ -81,15 +55,17 @@ std::string ShortHash(const std::string& bytes) {
 
 }  // namespace
 
+std::optional<std::int64_t> ModifiedTime(const Path& path) {
+    std::error_code ec;
+    const auto time = fs::last_write_time(path.Bytes(), ec);
+    if (ec) return std::nullopt;
+    const auto sys = std::chrono::file_clock::to_sys(time);
+    return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+}
+
 Path BackupFolder(const std::string& settingsName) {
-    Path stateHome;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-        stateHome = Path(state);
-    else if (const char* home = std::getenv("HOME"); home && *home == '/')
-        stateHome = Path(home) / ".local/state";
-    else
-        return {};
-    return stateHome / (FolderNameOf(settingsName) + "/" + kBackupFolderName + "/");
+    const Path folder = UserFolderFor("XDG_STATE_HOME", ".local/state", settingsName);
+    return folder.Empty() ? folder : folder / (std::string(kBackupFolderName) + "/");
 }
 
 Path BackupPathFor(const Path& folder, const Path& userDataPath) {
@@ -133,24 +109,34 @@ void PruneBackups(const Path& folder, std::int64_t now, int days) {
     }
 }
 
+std::vector<std::string> BackupDialogLines(const Path& userDataPath, const Path& backupFolder) {
+    return {
+        "When you exit the software normally, any changes you have made to your playlist, notepad and diary are "
+        "automatically saved to a \".lum\" file: beside the package when you can write to its folder, otherwise in "
+        "your own data folder. Yours is " + userDataPath.Display(),
+        "If you have made a mistake and don't want to save your changes, use the \"Exit Without Saving\" button "
+        "below.",
+        "To protect your data, the software automatically makes a backup of the .lum file before updating it, in " +
+            (backupFolder.Empty() ? std::string("your own state folder") : backupFolder.Display()),
+        "Backups are retained for 7 days. You can restore a backup using the \"Restore\" button below",
+    };
+}
+
 Backups::Backups(Ui& ui, BackupDialog& dialog, System& system, VideoStore& store, const Session& session,
                  std::function<void()> cleanUp)
     : ui_(ui), dialog_(dialog), system_(system), store_(store), session_(session), cleanUp_(std::move(cleanUp)) {}
 
-void Backups::MakeBackupCopy() {
+std::string Backups::MakeBackupCopy() {
     const Path folder = BackupFolder(session_.ProductKey);
-    if (folder.Empty() || session_.WorkFolder.Empty()) return;
+    if (folder.Empty() || session_.WorkFolder.Empty()) return {};
     std::error_code ec;
-    if (!UsableBackupFolder(folder)) {
-        ui_.ShowMessage("No backup of the .lum file was made: the folder " + folder.Display() +
-                            " belongs to another user or is not a folder\n\nYour changes are saved without one",
-                        Icon::Exclamation);
-        return;
-    }
+    if (!UsePrivateUserFolder(folder))
+        return "No backup of the .lum file was made: the folder " + folder.Display() +
+               " belongs to another user or is not a folder\n\nYour changes are saved without one";
     PruneBackups(folder, system_.Now(), kBackupRetentionDays);
 
     const Path candidate = BackupPathFor(folder, session_.UserDataPath);
-    if (candidate.Extension() != ".lum") return;
+    if (candidate.Extension() != ".lum") return {};
     BackupPath = candidate;
     NewBackupPath = Path(candidate.WithExtension("").Bytes() + "_new" + candidate.Extension());
 
@@ -160,30 +146,34 @@ void Backups::MakeBackupCopy() {
     if (!CopyFileSafely(session_.UserDataPath, NewBackupPath, &error)) {
         RemoveFile(NewBackupPath);
         // Nothing to copy before the first save.
-        if (error.kind != FileError::Kind::NotFound)
-            ui_.ShowMessage("No backup of the .lum file could be made (" + error.Reason() +
-                                ")\n\nYour changes are saved without one",
-                            Icon::Exclamation);
-        return;
+        if (error.kind == FileError::Kind::NotFound) return {};
+        return "No backup of the .lum file could be made (" + error.Reason() +
+               ")\n\nYour changes are saved without one";
     }
     // The shown date is the user data file's last write; the stamp is when the copy was made.
     const auto modified = fs::last_write_time(session_.UserDataPath.Bytes(), ec);
     if (!ec) fs::last_write_time(NewBackupPath.Bytes(), modified, ec);
     WriteWholeFile(StampOf(NewBackupPath), std::to_string(system_.Now()) + "\n" + session_.UserDataPath.Bytes());
+    return {};
 }
 
-void Backups::SaveWithBackup() {
-    if (session_.UserDataPath.Empty()) return;
-    MakeBackupCopy();
+bool Backups::SaveWithBackup() {
+    if (session_.UserDataPath.Empty()) return true;
+    const std::string backupWarning = MakeBackupCopy();
     FileError error;
-    if (!store_.SaveUserData(session_.UserDataPath, &error)) ReportFailedSave(error);
+    const bool saved = store_.SaveUserData(session_.UserDataPath, &error);
+    // A backup that could not be made is worth a word only once the changes are safe.
+    if (!saved)
+        ReportFailedSave(error);
+    else if (!backupWarning.empty())
+        ui_.ShowMessage(backupWarning, Icon::Exclamation);
 
     bool unchanged = false;
     if (!NewBackupPath.Empty() && Exists(NewBackupPath) && Exists(session_.UserDataPath)) {
         const auto copy = ReadFileBytes(NewBackupPath);
-        const auto saved = ReadFileBytes(session_.UserDataPath);
-        unchanged = copy && saved && copy->size() == saved->size() && copy->size() >= kSmallestComparableFile &&
-                    *copy == *saved;
+        const auto now = ReadFileBytes(session_.UserDataPath);
+        unchanged = copy && now && copy->size() == now->size() && copy->size() >= kSmallestComparableFile &&
+                    *copy == *now;
     }
     if (unchanged) {
         RemoveBackupFile(NewBackupPath);
@@ -193,6 +183,7 @@ void Backups::SaveWithBackup() {
         RenameFile(StampOf(NewBackupPath), StampOf(BackupPath));
     }
     NewBackupPath = Path();
+    return saved;
 }
 
 void Backups::ReportFailedSave(const FileError& error) {
@@ -200,24 +191,51 @@ void Backups::ReportFailedSave(const FileError& error) {
                           error.Reason() + ")\n\nThe file still holds what it held before.";
     if (std::optional<Path> kept = KeepUnsavedData())
         message += " Your changes were kept in " + kept->Display() +
-                   "\n\nTo use them, close the software and put that file in place of the .lum file";
+                   "\n\nThe software will offer them the next time it opens this file";
     else
         message += " Your changes could not be kept anywhere else";
     ui_.ShowMessage(message, Icon::Stop);
 }
 
-std::optional<Path> Backups::KeepUnsavedData() {
-    const std::string name = session_.UserDataPath.WithExtension("").Name() + ".unsaved-" +
-                             system_.FormatLocalTime(system_.Now(), "%Y%m%d-%H%M%S") + ".lum";
+std::vector<Path> Backups::UnsavedFolders(bool make) const {
     std::vector<Path> folders;
-    if (const Path backups = BackupFolder(session_.ProductKey); !backups.Empty() && UsableBackupFolder(backups))
+    if (const Path backups = BackupFolder(session_.ProductKey);
+        !backups.Empty() && (make ? UsePrivateUserFolder(backups) : IsOwnFolder(backups)))
         folders.push_back(backups);
     if (const char* home = std::getenv("HOME"); home && *home == '/') folders.push_back(Path(home));
-    for (const Path& folder : folders) {
+    return folders;
+}
+
+std::optional<Path> Backups::KeepUnsavedData() {
+    const std::string name =
+        UnsavedFileName(session_.UserDataPath, system_.FormatLocalTime(system_.Now(), "%Y%m%d-%H%M%S"));
+    for (const Path& folder : UnsavedFolders(true)) {
         const Path kept = folder / name;
-        if (store_.SaveUserData(kept)) return kept;
+        if (!store_.SaveUserData(kept)) continue;
+        // Which file they were meant for, so they are offered for that file and no other.
+        WriteWholeFile(StampOf(kept), std::to_string(system_.Now()) + "\n" + session_.UserDataPath.Bytes());
+        return kept;
     }
     return std::nullopt;
+}
+
+void Backups::OfferUnsavedChanges() {
+    if (session_.UserDataPath.Empty()) return;
+    const std::optional<UnsavedChanges> found = FindUnsavedChanges(UnsavedFolders(false), session_.UserDataPath);
+    if (!found) return;
+    if (ui_.ShowMessage("Your changes of " + system_.FormatLocalTime(found->kept, kDateFormat) +
+                            " could not be saved to " + found->meantFor.Display() + ". Restore them now?",
+                        Icon::Question, Buttons::YesNo) != Answer::Yes)
+        return;
+    // Read beside the store, so a file that cannot be read leaves the user's data as it is.
+    VideoStore changes = store_;
+    if (const Outcome loaded = changes.LoadUserData(found->file); !loaded) {
+        ui_.ShowMessage(loaded.Message(), Icon::Stop);
+        return;
+    }
+    static_cast<UserData&>(store_) = changes;
+    // Used up once they are in the user data file; kept for the next start otherwise.
+    if (SaveWithBackup()) RemoveBackupFile(found->file);
 }
 
 bool Backups::RestoreBackup(bool atStartUp) {
@@ -281,14 +299,15 @@ void Backups::RestoreFrom(const Path& source) {
     ui_.ShowMessage("Backup restored successfully\n\nThe software will now restart", Icon::Information);
     cleanUp_();
     // argv needs no quoting: the path goes over as it is.
-    system_.ReplaceProcess(session_.ExePath.Bytes(), {session_.ExePath.Name(), session_.UserDataPath.Bytes()});
+    const Path& reopen = RestartWith.Empty() ? session_.UserDataPath : RestartWith;
+    system_.ReplaceProcess(session_.ExePath.Bytes(), {session_.ExePath.Name(), reopen.Bytes()});
     ui_.ShowMessage("Unable to restart the software\n\nThe software will now exit - please restart it yourself",
                     Icon::Stop);
     system_.ExitNow(1);
 }
 
 void Backups::ShowBackupDialog() {
-    switch (dialog_.ShowBackupDialog()) {
+    switch (dialog_.ShowBackupDialog(BackupDialogLines(session_.UserDataPath, BackupFolder(session_.ProductKey)))) {
         case BackupChoice::Restore:
             RestoreBackup(false);
             break;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/BackupDialog.h"
 #include "base/Path.h"
@@ -42,6 +43,11 @@ std::optional<Path> BackupSource(const Path& backup);
 void PruneBackups(const Path& folder, std::int64_t now, int days);
 // When the backup at `path` was made: its stamp, else its modification time.
 std::optional<std::int64_t> BackupMadeTime(const Path& path);
+// A file's modification time in seconds since 1970.
+std::optional<std::int64_t> ModifiedTime(const Path& path);
+
+// What the Backup dialog says: where this user's data file and its backups are.
+std::vector<std::string> BackupDialogLines(const Path& userDataPath, const Path& backupFolder);
 
 class Backups {
 public:
@@ -49,10 +55,13 @@ public:
     Backups(Ui& ui, BackupDialog& dialog, System& system, VideoStore& store, const Session& session,
             std::function<void()> cleanUp);
 
-    // The exit save: fresh copy, save, and the copy kept as the backup only if the file changed.
-    void SaveWithBackup();
-    // Copies the user data file to the fresh copy and sets BackupPath / NewBackupPath.
-    void MakeBackupCopy();
+    // The exit save: fresh copy, save, and the copy kept as the backup only if the file
+    // changed. False when the save failed: the user has been told, and the changes kept
+    // aside where the next start finds them.
+    bool SaveWithBackup();
+    // Copies the user data file to the fresh copy and sets BackupPath / NewBackupPath; gives
+    // what to tell the user when no copy could be made (empty when all went well).
+    std::string MakeBackupCopy();
     // The restore flows. At start-up: true when the program restarts.
     bool RestoreBackup(bool atStartUp);
     // Copies `source` over the user data file and restarts the program; returns only when
@@ -60,15 +69,24 @@ public:
     void RestoreFrom(const Path& source);
     // The "Backup" menu command.
     void ShowBackupDialog();
+    // At start-up, once the user data file is loaded: changes that an earlier run could not
+    // save to it are offered, and saved there at once when the user takes them.
+    void OfferUnsavedChanges();
 
     Path BackupPath;     // the kept backup
     Path NewBackupPath;  // the fresh copy made before a save
+    // What the restarted program is given to find its package again; empty: the user data
+    // file, which finds the package beside it. A user data file in the user's own folder
+    // has no package beside it: the package itself is given.
+    Path RestartWith;
 
 private:
     // The exit save failed: the user learns why, and where the data still is.
     void ReportFailedSave(const FileError& error);
-    // A copy of the store where the user can find it: the backup folder, else the home folder.
+    // A copy of the store where the next start finds it: the backup folder, else the home folder.
     std::optional<Path> KeepUnsavedData();
+    // Where unsaved changes are kept; `make` makes the backup folder when it is missing.
+    std::vector<Path> UnsavedFolders(bool make) const;
 
     Ui& ui_;
     BackupDialog& dialog_;

@@ -29,7 +29,8 @@ std::optional<PackageSource> LocatePackage(Ui& ui, Settings& settings, const Pat
                                            const Path& commandLineFile, ContentPackage& package,
                                            Path* folderToRemember = nullptr);
 
-// The user data file of a package: beside it, with the extension ".lum".
+// The user data file beside a package, with the extension ".lum": where its data lives while
+// the user can save there (ChooseUserDataPlace decides).
 Path UserDataPathOf(const PackageSource& source);
 
 // LocatePackage, then the package read and checked, its content hash included, with the

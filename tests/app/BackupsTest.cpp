@@ -456,6 +456,12 @@ TEST_F(BackupTest, BackupDialogChoices) {
     ui.backupChoices = {BackupChoice::Cancel};
     app.backups().ShowBackupDialog();
     EXPECT_TRUE(ui.messages.empty());
+    // It says where this user's data file and its backups are.
+    ASSERT_EQ(ui.backupDialogLines.size(), 4u);
+    EXPECT_TRUE(ui.backupDialogLines[0].ends_with("Yours is " + app.session().UserDataPath.Bytes()))
+        << ui.backupDialogLines[0];
+    EXPECT_TRUE(ui.backupDialogLines[2].ends_with("before updating it, in " + backups.Bytes()))
+        << ui.backupDialogLines[2];
 
     ui.backupChoices = {BackupChoice::Restore};
     app.backups().ShowBackupDialog();

@@ -50,8 +50,9 @@ std::optional<std::string> FakeUi::ShowZoomDialog(
     return zoomDialog(initialText, step, accept);
 }
 
-BackupChoice FakeUi::ShowBackupDialog() {
+BackupChoice FakeUi::ShowBackupDialog(const std::vector<std::string>& lines) {
     ++backupDialogsShown;
+    backupDialogLines = lines;
     if (backupChoices.empty()) {
         ADD_FAILURE() << "unscripted backup dialog";
         return BackupChoice::Cancel;

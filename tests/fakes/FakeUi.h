@@ -35,6 +35,7 @@ public:
 
     std::deque<BackupChoice> backupChoices;
     int backupDialogsShown = 0;
+    std::vector<std::string> backupDialogLines;  // of the last one shown
 
     // Dialog scripts: a test plays the user, pressing buttons through the callbacks.
     std::function<std::optional<std::string>(
@@ -66,7 +67,7 @@ public:
         const std::string& initialText,
         const std::function<std::string(const std::string&, int)>& step,
         const std::function<bool(const std::string&)>& accept) override;
-    BackupChoice ShowBackupDialog() override;
+    BackupChoice ShowBackupDialog(const std::vector<std::string>& lines) override;
     bool ShowNoteDialog(NoteDialogState& state,
                         const std::function<bool(EditButton, NoteDialogState&)>& decide) override;
     bool ShowDiaryDialog(DiaryDialogState& state,

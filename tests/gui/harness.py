@@ -168,6 +168,7 @@ class Runtime:
         self.process = None
         self.app = None
         self.extra_environment = {}
+        self.command_prefix = []  # e.g. what drops root's privileges (see UnprivilegedUser)
 
     def _install_fake_browser(self):
         # Addresses sent to the user's browser are written down instead of opened.
@@ -196,8 +197,8 @@ class Runtime:
 
     def start(self, *program_args):
         log = open(os.path.join(self.root, "program.log"), "ab")
-        self.process = subprocess.Popen([self.args.program, *program_args], env=self.environment(),
-                                        stdout=log, stderr=log)
+        self.process = subprocess.Popen([*self.command_prefix, self.args.program, *program_args],
+                                        env=self.environment(), stdout=log, stderr=log)
         self.app = wait_until(self._find_app, "the program to appear on the accessibility bus")
         return self
 
@@ -295,6 +296,15 @@ class Runtime:
     def click_link(self, text, timeout=DEFAULT_TIMEOUT):
         link = self.find("link", text, timeout=timeout)
         self.activate(link)
+
+    def add_note(self, title):
+        """Creates a note with this title from the notepad page and waits for it there."""
+        self.click_link("Notepad")
+        self.click_link_containing("Click here to create a new note")
+        dialog = self.window_titled("Notepad")
+        self.type_into(self.edits(dialog)[0], title)
+        self.press(dialog, "Save")
+        self.wait_for_page_text(title)
 
     def click_menu(self, caption):
         self.activate(self.find("menu item", caption))
@@ -470,6 +480,86 @@ class Runtime:
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class UnprivilegedUser:
+    """Runs a runtime's program as an ordinary user (`nobody`) instead of root, for whom every
+    folder is writable: what a normal user meets in a folder only root may write can only be
+    seen so. setpriv executes the program in its own process, so the runtime's process is the
+    program's. The user gets a session bus and an accessibility bus of its own; the latter
+    also admits root, so the scenario still reads the program's windows through it."""
+
+    UID = GID = 65534
+
+    def __init__(self, runtime):
+        self.runtime = runtime
+        # The scenario's folder stays root's (0755, so the user may enter it); the folders
+        # the program writes become the user's.
+        os.chmod(runtime.root, 0o755)
+        for folder in (runtime.temp, runtime.config, runtime.home, runtime.bin):
+            self.give(folder)
+        self.daemons = []
+        session = self._bus(["--session", "--print-address"], {})
+        # At an address known beforehand, so the registry it starts joins this bus, not one
+        # of the session's own.
+        accessibility = "unix:path=" + os.path.join(runtime.home, ".accessibility-bus")
+        self._bus(["--config-file=/usr/share/defaults/at-spi2/accessibility.conf", "--address=" + accessibility],
+                  {"DBUS_SESSION_BUS_ADDRESS": session, "AT_SPI_BUS_ADDRESS": accessibility})
+        wait_until(lambda: os.path.exists(accessibility[len("unix:path="):]), "the accessibility bus", timeout=10)
+        runtime.command_prefix = ["setpriv", f"--reuid={self.UID}", f"--regid={self.GID}", "--clear-groups", "--"]
+        runtime.extra_environment.update({
+            "DBUS_SESSION_BUS_ADDRESS": session, "AT_SPI_BUS_ADDRESS": accessibility,
+            # The accessibility bridge would also offer a direct connection in the runtime
+            # folder, which admits no other user: root could see the program but not read it.
+            # Without a usable runtime folder it offers none, and everything goes over the bus.
+            "XDG_RUNTIME_DIR": "/dev/null/no-runtime-folder"})
+        # Read by the accessibility library when this process first looks at the bus.
+        os.environ["AT_SPI_BUS_ADDRESS"] = accessibility
+
+    def give(self, path):
+        """Makes a folder (and what it holds) or file the user's."""
+        os.chown(path, self.UID, self.GID)
+        for folder, folders, files in os.walk(path):
+            for name in folders + files:
+                os.lchown(os.path.join(folder, name), self.UID, self.GID)
+
+    def _bus(self, config, environment):
+        """A bus daemon of the user's; gives the address it prints, if asked to print one."""
+        env = dict(os.environ, HOME=self.runtime.home)
+        env.pop("AT_SPI_BUS_ADDRESS", None)
+        env.update(environment)
+        printing = "--print-address" in config
+        daemon = subprocess.Popen(["setpriv", f"--reuid={self.UID}", f"--regid={self.GID}", "--clear-groups", "--",
+                                   "dbus-daemon", *config, "--nofork"],
+                                  env=env, stdout=subprocess.PIPE if printing else subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, text=True)
+        self.daemons.append(daemon)
+        if not printing:
+            return None
+        address = daemon.stdout.readline().strip()
+        if not address:
+            self.stop()
+            raise GuiError(f"a bus for the unprivileged user did not start ({config})")
+        return address
+
+    def stop(self):
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        for daemon in self.daemons:
+            daemon.terminate()
+            try:
+                daemon.wait(5)
+            except subprocess.TimeoutExpired:
+                daemon.kill()
+
+
+@contextlib.contextmanager
+def unprivileged(runtime):
+    """The runtime's program runs as an ordinary user for the length of a block."""
+    user = UnprivilegedUser(runtime)
+    try:
+        yield user
+    finally:
+        user.stop()
 
 
 class FeedSim:

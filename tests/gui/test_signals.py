@@ -73,12 +73,7 @@ def scenario(args):
         package = build_demo_package(args, runtime.root)
         lum = package[:-4] + ".lum"
         runtime.start_on_help_page(package)
-        runtime.click_link("Notepad")
-        runtime.click_link_containing("Click here to create a new note")
-        dialog = runtime.window_titled("Notepad")
-        runtime.type_into(runtime.edits(dialog)[0], NOTE)
-        runtime.press(dialog, "Save")
-        runtime.wait_for_page_text(NOTE)
+        runtime.add_note(NOTE)
         check(runtime.close_window() == 0, "the program did not end cleanly")
 
         for sig in SIGNALS:

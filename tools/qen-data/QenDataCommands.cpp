@@ -1,4 +1,4 @@
-// The qen-data command line: export, import, check and salvage.
+// The qen-data command line: export, import, check, salvage and where.
 #include <filesystem>
 #include <iterator>
 #include <iostream>
@@ -10,9 +10,11 @@
 
 #include "common/CommandLineTool.h"
 #include "files/FileIO.h"
+#include "platform/posix/PosixSystem.h"
 #include "qen-data/JsonExport.h"
 #include "qen-data/JsonImport.h"
 #include "qen-data/QenData.h"
+#include "qen-data/QenDataWhere.h"
 #include "store/UserDataFile.h"
 
 namespace qen::qendata {
@@ -23,6 +25,7 @@ const char* const kQenDataUsage =
     "                                            read it from standard input)\n"
     "       qen-data check FILE.lum              say whether the file is sound or where it breaks\n"
     "       qen-data salvage FILE.lum OUT.lum    write what still reads of a damaged file to a new one\n"
+    "       qen-data where PACKAGE|PROGRAM       print the .lum file the program uses for this user\n"
     "       qen-data --help | --version\n"
     "FILE.lum is replaced whole or not at all; salvage never writes over the damaged file\n"
     "check finds a file cut short, a count out of range, a text running past the end and a\n"
@@ -122,6 +125,11 @@ int Salvage(const CommandLineTool& tool, const std::vector<std::string>& files, 
     return tool::kDone;
 }
 
+int WhereIs(const CommandLineTool& tool, const std::vector<std::string>& files, std::istream&) {
+    PosixSystem system;
+    return Where(tool, files[0], system);
+}
+
 // A new command is one row here, one function above and its line in the usage.
 struct Command {
     const char* name;
@@ -133,6 +141,7 @@ constexpr Command kCommands[] = {
     {"import", 2, Import},
     {"check", 1, Check},
     {"salvage", 2, Salvage},
+    {"where", 1, WhereIs},
 };
 
 std::string FilesTaken(std::size_t files) {

@@ -14,22 +14,15 @@ namespace {
 constexpr int kRestoreId = 1020;
 constexpr int kExitWithoutSavingId = 1021;
 
-const char* const kLines[] = {
-    "When you exit the software normally, any changes you have made to your playlist, notepad and diary are "
-    "automatically saved to a \".lum\" file in the same folder as this software.",
-    "If you have made a mistake and don't want to save your changes, use the \"Exit Without Saving\" button below.",
-    "To protect your data, the software automatically makes a backup of the .lum file before updating it.",
-    "Backups are retained for 7 days. You can restore a backup using the \"Restore\" button below",
-};
-
 class BackupWindow : public wxDialog {
 public:
-    explicit BackupWindow(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Backup") {
+    BackupWindow(wxWindow* parent, const std::vector<std::string>& lines) : wxDialog(parent, wxID_ANY, "Backup") {
         const int wrapWidth = ConvertDialogToPixels(wxSize(299, 0)).GetWidth();
 
         auto* root = new wxBoxSizer(wxVERTICAL);
-        for (const char* line : kLines) {
-            auto* text = new wxStaticText(this, wxID_ANY, ToWx(line));
+        for (const std::string& line : lines) {
+            // A path in the text is no shortcut marker.
+            auto* text = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(ToWxDecodingReferences(line)));
             text->Wrap(wrapWidth);
             root->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
         }
@@ -59,8 +52,8 @@ public:
 
 }  // namespace
 
-BackupChoice WxDialogs::ShowBackupDialog() {
-    BackupWindow dialog(ui_.ParentWindow());
+BackupChoice WxDialogs::ShowBackupDialog(const std::vector<std::string>& lines) {
+    BackupWindow dialog(ui_.ParentWindow(), lines);
     switch (ui_.RunDialog(dialog)) {
         case kRestoreId:
             return BackupChoice::Restore;

@@ -131,7 +131,7 @@ Answer WxUi::ShowMessage(const std::string& text, Icon icon, Buttons buttons) {
                   << SystemTextToUtf8(text, References::Decode) << "\n";
         return CancelledAnswer(buttons);
     }
-    MessageDialog dialog(parent_, ToWx(ApplicationName()), ToWxDecodingReferences(text), icon, buttons);
+    MessageDialog dialog(ParentWindow(), ToWx(ApplicationName()), ToWxDecodingReferences(text), icon, buttons);
     return AnswerOf(RunDialog(dialog));
 }
 

@@ -12,7 +12,7 @@ public:
     explicit WxDialogs(WxUi& ui) : ui_(ui) {}
 
     bool ShowTermsDialog(const std::string& caption, const std::string& termsText) override;
-    BackupChoice ShowBackupDialog() override;
+    BackupChoice ShowBackupDialog(const std::vector<std::string>& lines) override;
     bool ShowLatestVideosDialog(const std::function<void(FetchProgress&)>& work) override;
     bool ShowNoteDialog(NoteDialogState& state,
                         const std::function<bool(EditButton, NoteDialogState&)>& decide) override;

@@ -1,13 +1,14 @@
 #pragma once
 #include "platform/Platform.h"
+#include "platform/wx/MainFrame.h"
 #include "platform/posix/PosixSystem.h"
 #include "platform/wx/WxDialogs.h"
 #include "platform/wx/WxSettings.h"
 #include "platform/wx/WxUi.h"
 
-namespace qen {
+#include <wx/weakref.h>  // after the toolkit's other headers, which it relies on
 
-class MainFrame;
+namespace qen {
 
 class WxPlatform : public Platform {
 public:
@@ -16,7 +17,8 @@ public:
     System& system() override { return system_; }
     MainView* CreateMainWindow(ViewEvents& events) override;
 
-    MainFrame* frame() const { return frame_; }
+    // The main window; null once it has been destroyed.
+    MainFrame* frame() const { return frame_.get(); }
     WxUi& wxUi() { return ui_; }
     FeatureDialogs dialogs() { return dialogs_.Dialogs(); }
     // The window was asked to close while a dialog or a wait ran; it is to close from the
@@ -28,7 +30,7 @@ private:
     WxDialogs dialogs_{ui_};
     WxSettings settings_;
     PosixSystem system_;
-    MainFrame* frame_ = nullptr;
+    wxWeakRef<MainFrame> frame_;
     bool closePutOff_ = false;
 };
 

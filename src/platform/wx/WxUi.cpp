@@ -16,14 +16,14 @@ std::optional<Path> WxUi::ChooseFile(const FileDialogRequest& request) {
     // The filter comes in the "Name (*.x)|*.x||" form; the toolkit wants no trailing bars.
     wxString filter = ToWx(request.filter);
     while (filter.EndsWith("|")) filter.RemoveLast();
-    wxFileDialog dialog(parent_, ToWx(request.title), PathToWx(request.initialFolder.Bytes()), wxEmptyString, filter,
+    wxFileDialog dialog(ParentWindow(), ToWx(request.title), PathToWx(request.initialFolder.Bytes()), wxEmptyString, filter,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (RunDialog(dialog) != wxID_OK) return std::nullopt;
     return Path(PathFromWx(dialog.GetPath()));
 }
 
 int WxUi::RunDialog(wxDialog& dialog) {
-    wxWindow* previous = parent_;
+    wxWindow* previous = ParentWindow();
     parent_ = &dialog;
     const int result = dialog.ShowModal();
     parent_ = previous;

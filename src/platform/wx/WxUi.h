@@ -2,6 +2,7 @@
 // The toolkit side of Ui: message boxes (MessageDialog.cpp), the file dialog, the busy
 // cursor, and the running of every modal dialog. The features' dialogs are in WxDialogs.
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "platform/Ui.h"
@@ -11,9 +12,10 @@ namespace qen {
 
 class WxUi : public Ui {
 public:
-    // Dialogs and message boxes are centred on the main window once it exists.
+    // Dialogs and message boxes are centred on the main window while it exists; once it is
+    // gone (the save at exit) they stand on their own.
     void SetParentWindow(wxWindow* parent) { parent_ = parent; }
-    wxWindow* ParentWindow() const { return parent_; }
+    wxWindow* ParentWindow() const { return parent_ && !parent_->IsBeingDeleted() ? parent_.get() : nullptr; }
     // Shows a modal dialog; the messages its rules show go on top of it.
     int RunDialog(wxDialog& dialog);
 
@@ -37,7 +39,7 @@ public:
     void Wake() override;
 
 private:
-    wxWindow* parent_ = nullptr;
+    wxWeakRef<wxWindow> parent_;  // forgets a window when it is destroyed
     bool waiting_ = false;  // inside PumpMessages or WaitForMessages
     bool terminating_ = false;
     std::string lastMessage_;
