@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/curl/CurlTransport.h"
-#include "platform/headless/Headless.h"
+#include "backends/curl/CurlTransport.h"
+#include "backends/headless/Headless.h"
 #include "store/VideoStore.h"
 #include "videos/VideoFeedClient.h"
 #include "web/DownloadFetcher.h"

@@ -15,8 +15,8 @@
 #include "BenchFixtures.h"
 #include "feedsim/FeedSimServer.h"
 #include "files/FileIO.h"
-#include "platform/curl/CurlTransport.h"
-#include "platform/headless/Headless.h"
+#include "backends/curl/CurlTransport.h"
+#include "backends/headless/Headless.h"
 #include "web/DownloadFetcher.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "notes/Diary.h"
 #include "notes/Notepad.h"
 #include "package/ContentSite.h"
-#include "platform/headless/Headless.h"
-#include "platform/posix/PosixSystem.h"
+#include "backends/headless/Headless.h"
+#include "backends/posix/PosixSystem.h"
 
 namespace {
 

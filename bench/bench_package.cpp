@@ -26,7 +26,7 @@
 #include "package/BlockCipher.h"
 #include "package/ContentSite.h"
 #include "package/PackageSecrets.h"
-#include "platform/headless/Headless.h"
+#include "backends/headless/Headless.h"
 
 namespace {
 

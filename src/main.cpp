@@ -15,9 +15,9 @@
 #include <wx/uilocale.h>
 
 #include "app/Application.h"
-#include "platform/curl/CurlTransport.h"
-#include "platform/wx/MainFrame.h"
-#include "platform/wx/WxPlatform.h"
+#include "backends/curl/CurlTransport.h"
+#include "backends/wx/MainFrame.h"
+#include "backends/wx/WxPlatform.h"
 #include "text/TextEncoding.h"
 #include "update/VersionFile.h"
 #include "web/DownloadFetcher.h"

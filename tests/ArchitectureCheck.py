@@ -10,12 +10,12 @@ import sys
 
 SYSTEM_HEADERS = re.compile(r'#include <(wx/|curl/|gtk|glib|unistd\.h|fcntl\.h|spawn\.h|dlfcn\.h|iconv\.h|'
                             r'langinfo\.h|sys/|signal\.h|pthread\.h)')
-BACKENDS = ("src/platform/wx/", "src/platform/posix/", "src/platform/curl/")
+BACKENDS = "src/backends/"
 SILENT_FOLDERS = ("src/web/", "src/files/", "src/package/", "src/store/")
 # Saves must stay durable and atomic: one module changes what is on disk.
 FILE_CHANGES = re.compile(r'(std::filesystem|fs)::(create_director|create_symlink|create_hard_link|remove|rename|'
                           r'copy|permissions|resize_file)|#include "platform/FileCalls\.h"|filecalls::')
-FILE_MODULE = ("src/files/", "src/platform/")
+FILE_MODULE = ("src/files/", "src/platform/", "src/backends/")
 # Folders that may include only the folders named: the feed forms are shared with the tools
 # and the gateway, so they stand on the lowest floor.
 ONLY_ABOVE = {"feeds": {"base", "text"}}
@@ -24,13 +24,12 @@ SERVER_TOOLS = "tools/common/"
 
 
 def node_of(parts):
-    """The layer a file belongs to: its folder under src/, where each platform backend
-    (platform/wx, platform/headless, ...) stands apart from the platform's interfaces, since a
-    backend implements what the features declare."""
+    """The layer a file belongs to: its folder under src/, where each backend (backends/wx,
+    backends/headless, ...) stands apart from the others."""
     if len(parts) < 2:
         return None
-    if parts[0] == "platform" and len(parts) > 2:
-        return "platform/" + parts[1]
+    if parts[0] == "backends" and len(parts) > 2:
+        return "backends/" + parts[1]
     return parts[0]
 
 

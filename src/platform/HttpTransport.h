@@ -1,6 +1,6 @@
 #pragma once
 // One HTTP GET, seen from the logic. Plain C++: the client library lives behind it
-// (platform/curl/ for the program, a scripted fake in the tests).
+// (backends/curl/ for the program, a scripted fake in the tests).
 #include <cstddef>
 #include <functional>
 #include <string>

@@ -17,7 +17,7 @@
 #include "fakes/TempDir.h"
 #include "fakes/TestHttpServer.h"
 #include "package/ContentPackage.h"
-#include "platform/curl/CurlTransport.h"
+#include "backends/curl/CurlTransport.h"
 #include "update/HandOver.h"
 #include "update/UpdateKey.h"
 #include "update/UpdateSignature.h"

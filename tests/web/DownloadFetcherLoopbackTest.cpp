@@ -13,7 +13,7 @@
 #include "fakes/ScopedEnvironment.h"
 #include "fakes/TempDir.h"
 #include "fakes/TestHttpServer.h"
-#include "platform/curl/CurlTransport.h"
+#include "backends/curl/CurlTransport.h"
 #include "web/DownloadFetcher.h"
 
 namespace qen::test {

@@ -10,7 +10,7 @@
 
 #include "common/CommandLineTool.h"
 #include "files/FileIO.h"
-#include "platform/posix/PosixSystem.h"
+#include "backends/posix/PosixSystem.h"
 #include "qen-data/JsonExport.h"
 #include "qen-data/JsonImport.h"
 #include "qen-data/QenData.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fakes/ScopedEnvironment.h"
-#include "platform/curl/CurlTransport.h"
+#include "backends/curl/CurlTransport.h"
 
 namespace qen::feedsim {
 namespace {
